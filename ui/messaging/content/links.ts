@@ -15,9 +15,15 @@ const FORBIDDEN_IN_LINK = /[\u0000-\u001f\u007f<>"'`]/;
 export function safeLinkAddress(address: unknown): string | undefined {
   if (typeof address !== 'string') return undefined;
   const trimmed = address.trim();
-  if (!trimmed || trimmed.length > 2048 || !isWebAddress(trimmed) || FORBIDDEN_IN_LINK.test(trimmed)) {
-    return undefined;
-  }
+  if (trimmed.length > 2048 || FORBIDDEN_IN_LINK.test(trimmed)) return undefined;
+  return linkableAddress(trimmed);
+}
+
+/** A trimmed http(s) address that parses as a URL with a host, or undefined. */
+export function linkableAddress(address: unknown): string | undefined {
+  if (typeof address !== 'string') return undefined;
+  const trimmed = address.trim();
+  if (!isWebAddress(trimmed)) return undefined;
   try {
     const url = new URL(trimmed);
     return (url.protocol === 'http:' || url.protocol === 'https:') && url.hostname ? trimmed : undefined;

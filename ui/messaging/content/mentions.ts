@@ -56,3 +56,16 @@ export function displayMentionName(
   if (!/^用户\s*\d+$/.test(mention.name)) return mention.name;
   return memberDisplayName(membersById?.get(mention.userId)) ?? mention.name;
 }
+
+/** Name drawn for an at-tag or at-element: its own name, the mention list's, "用户 {id}", or "用户". */
+export function mentionLabel(
+  ownName: string | undefined,
+  userId: number | undefined,
+  mentions: readonly Mention[],
+  membersById?: ReadonlyMap<number, Member>,
+): string {
+  if (ownName) return ownName;
+  if (userId === undefined) return '用户';
+  const listed = mentions.find((mention) => mention.userId === userId);
+  return displayMentionName(listed ?? { userId, name: `用户 ${userId}` }, membersById);
+}

@@ -1,5 +1,6 @@
 // Splits user text into literal stretches, highlighted mentions and web addresses. Nothing in
 // the text is interpreted as markup.
+import { linkableAddress } from './links';
 
 export type TextSegment =
   | { kind: 'text'; text: string }
@@ -8,21 +9,13 @@ export type TextSegment =
 
 const WEB_ADDRESS = /https?:\/\/\S*/g;
 
-function isLinkable(address: string): boolean {
-  try {
-    const url = new URL(address);
-    return (url.protocol === 'http:' || url.protocol === 'https:') && url.hostname !== '';
-  } catch {
-    return false;
-  }
-}
 
 /** Splits a stretch on web addresses: a run from "http://" or "https://" up to the next blank. */
 export function splitLinks(text: string, into: TextSegment[] = []): TextSegment[] {
   let last = 0;
   for (const match of text.matchAll(WEB_ADDRESS)) {
     const address = match[0];
-    if (!isLinkable(address)) continue;
+    if (!linkableAddress(address)) continue;
     if (match.index > last) into.push({ kind: 'text', text: text.slice(last, match.index) });
     into.push({ kind: 'link', text: address, href: address });
     last = match.index + address.length;
