@@ -15,8 +15,10 @@ export const queryKeys = {
   conversationMembersPage: (conversationId: number, search: string, limit: number) =>
     ['conversation-members-page', conversationId, search, limit] as const,
   friends: () => ['friends'] as const,
+  friendRequestsAll: () => ['friend-requests'] as const,
   friendRequests: (direction: 'incoming' | 'outgoing') => ['friend-requests', direction] as const,
   temporaryConversationBlocks: () => ['temporary-conversation-blocks'] as const,
+  groupJoinRequestsAll: () => ['group-join-requests'] as const,
   groupJoinRequests: (direction: 'incoming' | 'outgoing') => ['group-join-requests', direction] as const,
   user: (userId: number) => ['users', userId] as const,
   userOnline: (userId: number) => ['user-online', userId] as const,

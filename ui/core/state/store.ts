@@ -238,7 +238,8 @@ export function pageEnv(): AppStoreEnv {
     isDesktop: isDesktopShell,
     viewport: () => (typeof window === 'undefined' ? null : { width: window.innerWidth, height: window.innerHeight }),
     now: () => Date.now(),
-    warn: (message) => console.warn(message),
+    // Outside a page (unit tests, tools) there is no storage to miss.
+    warn: typeof window === 'undefined' ? () => undefined : (message) => console.warn(message),
   };
 }
 
