@@ -1,9 +1,10 @@
 // The session kept outside the app state in desktop mode, and the remembered user name.
 import { isSignedInUser } from '../records/users';
 import type { SignedInUser, User } from '../records/types';
+import { STORAGE_KEYS } from '../state/storageKeys';
 
-export const NATIVE_SESSION_KEY = 'wexachat-native-session';
-export const REMEMBER_USERNAME_KEY = 'wexachat-remember-username';
+const NATIVE_SESSION_KEY = STORAGE_KEYS.nativeSession;
+const REMEMBER_USERNAME_KEY = STORAGE_KEYS.rememberUsername;
 
 export interface StoredSession {
   token: string;

@@ -1,0 +1,19 @@
+// Whether the start-up restore is still running (the restoring screen is shown meanwhile).
+import { useStore } from 'zustand';
+import { createStore } from 'zustand/vanilla';
+import { restoreSession } from './restore';
+
+const restoreStore = createStore<{ restoring: boolean }>(() => ({ restoring: false }));
+let started = false;
+
+/** Runs the restore once per page load. */
+export function startSessionRestore(desktop: boolean): void {
+  if (started) return;
+  started = true;
+  restoreStore.setState({ restoring: true });
+  void restoreSession(desktop).finally(() => restoreStore.setState({ restoring: false }));
+}
+
+export function useRestoring(): boolean {
+  return useStore(restoreStore, (s) => s.restoring);
+}
