@@ -6,7 +6,6 @@ import {
   compareConversations,
   effectiveMessageSetting,
   mergeConversation,
-  serverTimeMs,
 } from './conversationList';
 
 const msg = (conversation_id: number, id: number, created_at: string): Message & { id: number; conversation_id: number } => ({
@@ -42,11 +41,13 @@ describe('ordering', () => {
     expect(list.sort(compareConversations).map((c) => c.id)).toEqual([3, 4, 2, 1]);
   });
 
-  it('reads times without a zone as UTC', () => {
-    expect(serverTimeMs('2024-05-01T08:00:00')).toBe(Date.UTC(2024, 4, 1, 8));
-    expect(serverTimeMs('2024-05-01T08:00:00+08:00')).toBe(Date.UTC(2024, 4, 1, 0));
-    expect(serverTimeMs('')).toBe(0);
-    expect(serverTimeMs('nonsense')).toBe(0);
+  it('falls back from the last message time to updated_at and created_at', () => {
+    const list: Conversation[] = [
+      { id: 1, created_at: '2024-05-01T10:00:00' },
+      { id: 2, updated_at: '2024-05-01T09:00:00+08:00', created_at: '2024-05-01T11:00:00' },
+      { id: 3, last_message: { id: 1, created_at: 'nonsense' }, updated_at: '2024-05-01T09:30:00' },
+    ];
+    expect(list.sort(compareConversations).map((c) => c.id)).toEqual([1, 3, 2]);
   });
 });
 

@@ -1,3 +1,4 @@
+import { timeMs } from '../records/time';
 import type { Conversation, MentionPending, Message, MessageSetting } from '../records/types';
 
 // Pure updates of the cached conversation list. Each returns the same array when nothing
@@ -12,20 +13,12 @@ export function effectiveMessageSetting(conversation: Conversation | undefined):
   return 'notify';
 }
 
-/** Milliseconds of an ISO time; a time without a zone designator is UTC; unreadable is 0. */
-export function serverTimeMs(value: unknown): number {
-  if (typeof value !== 'string' || value.trim() === '') return 0;
-  const text = value.trim();
-  const hasZone = /(?:[zZ]|[+-]\d{2}(?::?\d{2})?)$/.test(text) || !text.includes('T');
-  const ms = Date.parse(hasZone ? text : `${text}Z`);
-  return Number.isFinite(ms) ? ms : 0;
-}
-
 function lastActivityMs(conversation: Conversation): number {
   return (
-    serverTimeMs(conversation.last_message?.created_at) ||
-    serverTimeMs(conversation.updated_at) ||
-    serverTimeMs(conversation.created_at)
+    timeMs(conversation.last_message?.created_at) ??
+    timeMs(conversation.updated_at) ??
+    timeMs(conversation.created_at) ??
+    0
   );
 }
 

@@ -1,4 +1,5 @@
 import type { QueryClient } from '@tanstack/react-query';
+import type { AccountSuspension } from '../api/suspension';
 import type { RealtimeEventBus } from './eventBus';
 import type { RealtimeHooks } from './hooks';
 import type { RealtimeTimers } from './timers';
@@ -18,12 +19,7 @@ export const SOCKET_CONNECTING = 0;
 export const SOCKET_OPEN = 1;
 
 /** Suspension as the live event reports it (no appeal token). */
-export interface RealtimeAccountSuspension {
-  code: 'account_suspended';
-  reason: string | null;
-  banned_until: string | null;
-  permanent: boolean;
-}
+export type RealtimeAccountSuspension = Omit<AccountSuspension, 'appeal_token'>;
 
 /** Accessors of the app state that the central handler reads and changes. */
 export interface RealtimeStoreAccess {

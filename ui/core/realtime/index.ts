@@ -24,3 +24,5 @@ export type {
 } from './deps';
 export { realtimeSocketUrl } from './socketAddress';
 export { effectiveMessageSetting, applyIncomingMessage, compareConversations } from './conversationList';
+export { startRealtime, stopRealtime, sendRealtime, readElsewhere, realtimeState } from './pageRealtime';
+export { followSession, storeAccess } from './storeWiring';
