@@ -1,8 +1,10 @@
+import { formatShortDateTime, parseTime } from '../../core/records/time';
 import type { Message } from '../../core/records/types';
 import { giftOf, giftSummary, redPacketOf, redPacketSummary } from './featurePayloads';
 import { forwardBundle } from './forwardBundle';
 import { messageImages } from './images';
-import { contentOf } from './messageBasics';
+import { own } from './guards';
+import { contentOf, senderNameOf } from './messageBasics';
 import { messageKind } from './messageKind';
 import { snapshotSummary, summarizeMessage } from './summary';
 
@@ -36,4 +38,14 @@ export function copyTextOf(message: Message): string {
       return giftSummary(giftOf(message));
   }
   return [content, ...messageImages(message)].filter(Boolean).join('\n');
+}
+
+/** Several selected messages: "{sender} {MM/DD HH:MM}：{summary}" per line (date left out when unreadable). */
+export function copyTextOfSelection(messages: readonly Message[]): string {
+  return messages
+    .map((message) => {
+      const when = parseTime(own(message, 'created_at')) ? formatShortDateTime(own(message, 'created_at')) : '';
+      return `${senderNameOf(message)}${when ? ` ${when}` : ''}：${summarizeMessage(message)}`;
+    })
+    .join('\n');
 }
