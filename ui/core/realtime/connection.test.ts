@@ -73,20 +73,32 @@ describe('connecting', () => {
     expect(deps.signals.listenerCount).toBe(0);
   });
 
-  it('ignores and closes a socket that was replaced before it opened', async () => {
+  it('closes and ignores a socket that was replaced before it opened', async () => {
+    const stale = {
+      readyState: 0,
+      closed: false,
+      onopen: null as ((event: unknown) => void) | null,
+      onmessage: null as ((event: { data: unknown }) => void) | null,
+      onclose: null as ((event: { code: number }) => void) | null,
+      onerror: null as ((event: unknown) => void) | null,
+      send() {},
+      close() {
+        this.closed = true;
+      },
+    };
+    const realFactory = deps.createSocket;
+    deps.createSocket = (url) => (url.endsWith('token=old') ? stale : realFactory(url));
     client.setSession({ token: 'old', userId: 1 });
     client.setSession({ token: 'new', userId: 1 });
-    await eventually(() => client.state === 'open');
-    await eventually(() => server.connections.length >= 1);
-    const stale = server.connections.find((side) => side.url.endsWith('old'));
-    if (stale) {
-      stale.sendEvent('connection.ready', { from: 'old' });
-      await stale.waitForClose();
-    }
-    const current = server.connections.find((side) => side.url.endsWith('new'))!;
-    current.sendEvent('connection.ready', { from: 'new' });
+    expect(stale.closed).toBe(true);
+    stale.readyState = 1;
+    stale.onopen?.({});
+    stale.onmessage?.({ data: '{"type":"connection.ready","data":"old"}' });
+    const side = await server.waitForConnection();
+    side.sendEvent('connection.ready', 'new');
     await eventually(() => deps.delivered.length > 0);
-    expect(deps.delivered.map((event) => event.data)).toEqual([{ from: 'new' }]);
+    expect(deps.delivered.map((event) => event.data)).toEqual(['new']);
+    expect(opens).toBe(1);
   });
 });
 
