@@ -31,11 +31,12 @@ describe('segmentText', () => {
     expect(segmentText(text, []).every((segment) => segment.kind === 'text')).toBe(true);
   });
 
-  it('handles a huge text in one pass', () => {
-    const text = `${'@a '.repeat(50_000)}${'https://e.com/x '.repeat(20_000)}`;
+  it('marks at most 1000 links and mentions in a huge text and keeps the rest as text', () => {
+    const text = `${'@a https://e.com/x '.repeat(50_000)}tail`;
     const segments = segmentText(text, ['b', 'c', 'a']);
-    expect(segments.filter((s) => s.kind === 'mention')).toHaveLength(50_000);
-    expect(segments.filter((s) => s.kind === 'link')).toHaveLength(20_000);
+    expect(segments.filter((s) => s.kind !== 'text')).toHaveLength(1000);
+    expect(segments.map((s) => s.text).join('')).toBe(text);
+    expect(segments.length).toBeLessThanOrEqual(2001);
   });
 });
 

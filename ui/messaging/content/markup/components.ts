@@ -24,10 +24,11 @@ const INPUT_ACTIONS: ReadonlySet<string> = new Set(['input', 'insert', 'fill', '
 
 type Reader = (key: string) => string | undefined;
 
-function firstOf(read: Reader, keys: readonly string[]): string | undefined {
+/** The first non-blank value among `keys`, trimmed unless `raw` (an inserted value keeps its blanks). */
+function firstOf(read: Reader, keys: readonly string[], raw = false): string | undefined {
   for (const key of keys) {
-    const value = read(key)?.trim();
-    if (value) return value;
+    const value = read(key);
+    if (value?.trim()) return raw ? value : value.trim();
   }
   return undefined;
 }
@@ -60,7 +61,7 @@ function resolve(
     componentId: firstOf(read, ['component_id', 'componentId', 'button_id', 'buttonId', 'id']),
     actionId: firstOf(read, fromTag ? ['action_id', 'actionId', 'id', 'key', 'value'] : ['action_id', 'actionId', 'id', 'key']) ??
       (fromTag ? label : undefined),
-    value: firstOf(read, ['value', 'input', 'command']) ?? (fromTag ? label : undefined),
+    value: firstOf(read, ['value', 'input', 'command'], true) ?? (fromTag ? label : undefined),
     href: firstOf(read, ['href', 'url']),
     elementIndex,
   };
