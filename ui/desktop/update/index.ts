@@ -3,6 +3,7 @@ export { DesktopUpdateRoot, useJustUpdatedGreeting, useUpdateSchedule } from './
 export { UpdatePill } from './UpdatePill';
 export { UpdateSettingsCard } from './UpdateSettingsCard';
 export { UpdateSheet } from './UpdateSheet';
+export { UpdateAboutSection } from './UpdateAboutSection';
 export { BROWSER_CHANGELOG, ChangelogDialog, ChangelogRow } from './ChangelogDialog';
 export { desktopUpdateStore, useDesktopUpdateStore, type DesktopUpdateState, type UpdatePhase } from './store';
 export { scheduleUpdateChecks } from './schedule';
