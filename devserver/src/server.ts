@@ -57,6 +57,8 @@ export interface DevServer {
   wsUrl: string;
   port: number;
   db: Db;
+  /** Where uploads are stored. */
+  uploadsDir: string;
   clientKey: string;
   demoPassword: string;
   /** The demo data, when it was seeded by this start. */
@@ -161,6 +163,7 @@ export async function startDevServer(options: DevServerOptions = {}): Promise<De
     wsUrl: `ws://127.0.0.1:${port}/ws`,
     port,
     db,
+    uploadsDir,
     clientKey: config.clientKey,
     demoPassword: config.demoPassword,
     demo,

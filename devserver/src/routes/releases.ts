@@ -55,7 +55,7 @@ export function registerReleaseRoutes(router: Router, app: App): void {
 /** The update metadata document the shell reads: the newest stable desktop release. */
 export function updateMetadata(app: App): Record<string, string | null> {
   const release = loadReleases(app.config.releasesDir, app.config.publicUrl).find(
-    (r) => r.channel === 'stable' && r.platform !== 'android' && r.platform !== 'macos' && r.artifacts.length > 0,
+    (r) => r.channel === 'stable' && r.platform !== 'android' && r.platform !== 'macos',
   );
   const artifact: Artifact | undefined = release?.artifacts[0];
   return {
