@@ -1,0 +1,11 @@
+import { SettingsSlotView } from '../SettingsSlotView';
+import { WindowRows } from './WindowRows';
+
+export function GeneralTab() {
+  return (
+    <>
+      <SettingsSlotView slot="alerts" />
+      <WindowRows />
+    </>
+  );
+}
