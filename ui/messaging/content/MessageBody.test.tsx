@@ -4,10 +4,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Message } from '../../core/records/types';
 import type { MessageRenderContext } from './renderContext';
 
-const shell = vi.hoisted(() => ({ invoke: vi.fn(async () => null) }));
+const shell = vi.hoisted(() => ({ invoke: vi.fn(async () => null), request: vi.fn(async (_path: string): Promise<unknown> => ({})) }));
 vi.mock('../../desktop/shell/host', () => ({ isDesktopShell: () => true }));
 vi.mock('../../desktop/shell/commands', () => ({ invokeCommand: shell.invoke }));
-vi.mock('../../core/api/request', () => ({ apiRequest: vi.fn(async () => ({})) }));
+vi.mock('../../core/api/request', () => ({ apiRequest: shell.request }));
 
 const { MessageBody } = await import('./MessageBody');
 
@@ -216,6 +216,20 @@ describe('drawing', () => {
     expect(draw(message).textContent).toBe('[红包] 大吉');
     cleanup();
     expect(draw(message, { renderFeatureCard: (kind) => <b>{kind}</b> }).textContent).toBe('red_packet');
+  });
+
+  it('draws a video card under the text and a CCW creation card', async () => {
+    shell.request.mockResolvedValueOnce({ title: '教程', url: 'https://www.bilibili.com/video/BV1xx411c7mD', cover: 'http://i0.hdslb.com/a.jpg', duration: 75, views: 25_000, owner_name: '老师' });
+    const creations = [{ oid: 'c1', title: '作品', url: 'https://www.ccw.site/detail/c1', description: '**好玩**', view_count: 12_000 }, { oid: 2, title: 'x', url: 'y' }];
+    const container = draw(msg({ content: '看 https://www.bilibili.com/video/BV1xx411c7mD', metadata: { ccw_creations: creations } }));
+    expect(await screen.findByText('教程')).toBeTruthy();
+    expect(container.textContent).toContain('1:15');
+    expect(container.textContent).toContain('UP 老师');
+    expect(container.textContent).toContain('2.5万 播放');
+    expect(container.querySelector('.wx-msg-video-cover img')?.getAttribute('src')).toBe('https://i0.hdslb.com/a.jpg@336w_189h_1c.webp');
+    expect(container.querySelectorAll('.wx-msg-creation')).toHaveLength(1);
+    expect(screen.getByText('好玩')).toBeTruthy();
+    expectInert(container);
   });
 
   it('an empty text without pictures is "[空消息]"', () => {
