@@ -1,0 +1,3 @@
+// Feature modules that plug their screens into the frame (see workspace/registry.ts).
+// Each import registers itself; add one line per feature.
+import './update/register';
