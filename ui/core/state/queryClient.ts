@@ -1,4 +1,4 @@
-import { QueryClient } from '@tanstack/query-core';
+import { QueryClient } from '@tanstack/react-query';
 
 /** Defaults of every cache entry: fresh for 10 s, one retry, no refetch when the window regains focus. */
 export const QUERY_DEFAULTS = {
