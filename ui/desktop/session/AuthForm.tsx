@@ -1,3 +1,4 @@
+import { useId } from 'react';
 import { USERNAME_HINT } from '../../core/session/credentials';
 import { PasswordField } from './PasswordField';
 import type { AuthFormState } from './useAuthForm';
@@ -16,6 +17,7 @@ interface AuthFormProps {
 
 /** One form with the two tabs "登录" and "注册新账号". */
 export function AuthForm({ form, desktop, onForgotPassword, children }: AuthFormProps) {
+  const ids = useId();
   const texts = TEXTS[form.mode];
   const registering = form.mode === 'register';
   return (
@@ -39,24 +41,36 @@ export function AuthForm({ form, desktop, onForgotPassword, children }: AuthForm
         <h1>{texts.heading}</h1>
         <p>{texts.sub}</p>
       </header>
-      <label className="wc-field">
-        <span>用户名</span>
+      <div className="wc-field">
+        <label htmlFor={`${ids}-name`}>用户名</label>
         <input
+          id={`${ids}-name`}
           className="wc-input"
           value={form.values.username}
           autoComplete="username"
           autoFocus
+          aria-describedby={registering ? `${ids}-hint` : undefined}
           onChange={(event) => form.set('username', event.target.value)}
         />
-        {registering && <small className="wc-hint-text">{USERNAME_HINT}</small>}
-      </label>
+        {registering && (
+          <small id={`${ids}-hint`} className="wc-hint-text">
+            {USERNAME_HINT}
+          </small>
+        )}
+      </div>
       {registering && (
-        <label className="wc-field">
-          <span>
+        <div className="wc-field">
+          <label htmlFor={`${ids}-nick`}>
             昵称 <em className="wc-optional">选填</em>
-          </span>
-          <input className="wc-input" value={form.values.nickname} autoComplete="nickname" onChange={(event) => form.set('nickname', event.target.value)} />
-        </label>
+          </label>
+          <input
+            id={`${ids}-nick`}
+            className="wc-input"
+            value={form.values.nickname}
+            autoComplete="nickname"
+            onChange={(event) => form.set('nickname', event.target.value)}
+          />
+        </div>
       )}
       <PasswordField
         label="密码"

@@ -1,3 +1,4 @@
+import { useId } from 'react';
 import { Eye, EyeOff } from 'lucide-react';
 
 /** A password input with a show/hide switch (the parent owns both states). */
@@ -16,11 +17,13 @@ export function PasswordField({
   onToggle: () => void;
   autoComplete: string;
 }) {
+  const id = useId();
   return (
-    <label className="wc-field">
-      <span>{label}</span>
+    <div className="wc-field">
+      <label htmlFor={id}>{label}</label>
       <span className="wc-password-input">
         <input
+          id={id}
           className="wc-input"
           type={visible ? 'text' : 'password'}
           value={value}
@@ -31,11 +34,12 @@ export function PasswordField({
           type="button"
           className="wc-icon-button"
           aria-label={visible ? `隐藏${label}` : `显示${label}`}
+          title={visible ? `隐藏${label}` : `显示${label}`}
           onClick={onToggle}
         >
           {visible ? <EyeOff size={15} /> : <Eye size={15} />}
         </button>
       </span>
-    </label>
+    </div>
   );
 }
