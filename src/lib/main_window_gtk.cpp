@@ -30,9 +30,12 @@ void on_view_allocated(GtkWidget* view, GdkRectangle* allocation, gpointer data)
   int height = 0;
   compat::physical_size(view, allocation->width, allocation->height, width, height);
   if (width == state->last_width && height == state->last_height) return;  // a layout pass, not a resize
+  // The first allocation is the window being created, not resized: saving it would overwrite the
+  // remembered size before it is restored.
+  const bool created = state->last_width == 0;
   state->last_width = width;
   state->last_height = height;
-  state->events.resized(width, height);
+  if (!created) state->events.resized(width, height);
 }
 
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
