@@ -2,7 +2,7 @@
 // Prints messages per second, p50/p99 delivery latency, and whether every message reached every
 // member's socket exactly once. Run: npx tsx bench/devserver-load.ts  (BENCH_SECONDS to shorten).
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,6 +14,16 @@ const GROUPS = 10;
 const SENDERS_PER_GROUP = 5;
 const SECONDS = Number(process.env.BENCH_SECONDS ?? 30);
 const CLIENT_KEY = process.env.WEXA_CLIENT_KEY ?? 'wexachat-dev-client-key';
+
+/** CPU seconds a process has used so far (Linux), to tell server cost from a busy machine. */
+function cpuSeconds(pid: number | undefined): number | null {
+  try {
+    const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return (Number(fields[11]) + Number(fields[12])) / 100;
+  } catch {
+    return null;
+  }
+}
 
 function percentile(sorted: number[], p: number): number {
   if (sorted.length === 0) return NaN;
@@ -109,9 +119,11 @@ async function main() {
       }),
     );
     const began = performance.now();
+    const cpuBefore = cpuSeconds(child.pid);
     await Promise.all(senders);
     const elapsed = (performance.now() - began) / 1000;
     const sent = expected.size;
+    const cpuAfter = cpuSeconds(child.pid);
 
     // Wait for the last deliveries to arrive (at most 10 s).
     const drainUntil = performance.now() + 10_000;
@@ -139,6 +151,9 @@ async function main() {
         `messages/s: ${(sent / elapsed).toFixed(0)}  (socket deliveries/s: ${((sent * perGroup) / elapsed).toFixed(0)})`,
         `delivery latency p50: ${percentile(latencies, 50).toFixed(1)} ms  p99: ${percentile(latencies, 99).toFixed(1)} ms`,
         `send request latency p50: ${percentile(postLatencies, 50).toFixed(1)} ms  p99: ${percentile(postLatencies, 99).toFixed(1)} ms`,
+        cpuBefore !== null && cpuAfter !== null
+          ? `server CPU: ${(cpuAfter - cpuBefore).toFixed(1)} s over ${elapsed.toFixed(1)} s (${(((cpuAfter - cpuBefore) / sent) * 1000).toFixed(2)} ms per message incl. fan-out); load average ${os.loadavg()[0].toFixed(1)}`
+          : 'server CPU: not measurable here',
         `exactly once to every member: ${exact ? 'yes' : 'NO'} (missing ${missing}, duplicates ${duplicates}, to non-members ${strays})`,
       ].join('\n') + '\n',
     );

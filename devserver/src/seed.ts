@@ -104,6 +104,14 @@ export async function seedDemo(app: App): Promise<DemoData> {
   say(carolDirect, alice, '周五一起看看');
   say(getConversation(app.db, openGroupId)!, carol, '今天画了一只 16×16 的小猫');
 
+  // Conversations look as old as their history.
+  app.db
+    .prepare(
+      `UPDATE conversations SET created_at = @start,
+       updated_at = COALESCE((SELECT MAX(created_at) FROM messages WHERE conversation_id = conversations.id), @start)`,
+    )
+    .run({ start: new Date(Date.now() - 27 * 3600_000).toISOString() });
+
   // Everyone has read everything except Alice, who has the last three group messages waiting.
   app.db.prepare('UPDATE members SET last_read_message_id = (SELECT MAX(id) FROM messages WHERE conversation_id = members.conversation_id)').run();
   app.db

@@ -140,8 +140,13 @@ export async function startDevServer(options: DevServerOptions = {}): Promise<De
     } else sendJson(res, 404, { detail: 'Not Found' });
   });
   server.on('upgrade', (req, socket, head) => {
-    const url = new URL(req.url ?? '/', 'http://127.0.0.1');
-    if (url.pathname === '/ws') sockets.handleUpgrade(req, socket, head, url);
+    let url: URL | null = null;
+    try {
+      url = new URL(req.url ?? '/', 'http://127.0.0.1');
+    } catch {
+      // an unreadable address is refused below
+    }
+    if (url?.pathname === '/ws') sockets.handleUpgrade(req, socket, head, url);
     else socket.destroy();
   });
 

@@ -64,10 +64,10 @@ export function registerConversationRoutes(router: Router, app: App): void {
   router.get('/conversations', (ctx) => {
     const rows = db
       .prepare(
-        `SELECT c.*, m.id AS member_row FROM conversations c JOIN members m ON m.conversation_id = c.id
+        `SELECT c.* FROM conversations c JOIN members m ON m.conversation_id = c.id
          WHERE m.user_id = ? AND m.hidden = 0 ORDER BY c.updated_at DESC, c.id DESC`,
       )
-      .all(ctx.user.id) as (ConversationRow & { member_row: number })[];
+      .all(ctx.user.id) as ConversationRow[];
     return rows.map((conv) => conversationRecord(app, conv, getMember(db, conv.id, ctx.user.id)!));
   });
 
