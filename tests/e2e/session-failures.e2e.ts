@@ -4,7 +4,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { startDevServer, type DevServer } from '../../devserver/src/server';
 import { launchChromium } from './support/chromium';
-import { openDesktopApp, rail, readStorage, signIn } from './support/sessionUi';
+import { openDesktopApp, rail, readStorage, screenshot, signIn } from './support/sessionUi';
 
 let server: DevServer;
 let browser: Browser;
@@ -52,6 +52,7 @@ describe('ending a session', () => {
       expect(text).toContain('当前账号暂时无法登录或继续使用 WexaChat。');
       expect(text).toContain('发布广告');
       expect(text).toContain('永久封禁');
+      await screenshot(page, 'suspension-notice');
 
       await notice.getByRole('button', { name: '查看处罚并申诉' }).click();
       const dialog = page.getByRole('dialog', { name: '处罚与申诉' });

@@ -106,6 +106,7 @@ describe('title bar', () => {
       await card.getByRole('button', { name: `ID ${session.user.id}` }).waitFor();
       await card.getByRole('button', { name: '还没有写签名，点这里写一句' }).waitFor();
       await card.getByText('未绑定').waitFor();
+      await screenshot(page, 'own-profile-card');
       await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('我的资料卡');
       await page.keyboard.press('Escape');
       await card.waitFor({ state: 'detached' });
