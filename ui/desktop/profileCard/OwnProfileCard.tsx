@@ -80,22 +80,31 @@ export function OwnProfileCard({ user, anchor, onClose }: OwnProfileCardProps) {
     if (!element) return;
     const contentRect = content.getBoundingClientRect();
     const scale = content.offsetWidth > 0 ? contentRect.width / content.offsetWidth : 1;
-    setPlacement(
-      ownCardPlacement({
-        anchor: anchor.getBoundingClientRect(),
-        content: contentRect,
-        card: { width: element.offsetWidth, height: element.scrollHeight },
-        scale,
-      }),
+    const next = ownCardPlacement({
+      anchor: anchor.getBoundingClientRect(),
+      content: contentRect,
+      card: { width: element.offsetWidth, height: element.scrollHeight },
+      scale,
+    });
+    setPlacement((current) =>
+      current &&
+      current.left === next.left &&
+      current.top === next.top &&
+      current.maxWidth === next.maxWidth &&
+      current.maxHeight === next.maxHeight
+        ? current
+        : next,
     );
   }, [anchor]);
 
   useLayoutEffect(() => {
     place();
     window.addEventListener('resize', place);
+    // Placed again whenever the window content or the card's own content changes size.
     const content = document.getElementById('root');
-    const observer = typeof ResizeObserver === 'undefined' || !content ? null : new ResizeObserver(place);
+    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(place);
     if (content) observer?.observe(content);
+    if (card.current) observer?.observe(card.current);
     return () => {
       window.removeEventListener('resize', place);
       observer?.disconnect();

@@ -7,6 +7,7 @@ import { GeneralTab } from './tabs/GeneralTab';
 import { SecurityTab } from './tabs/SecurityTab';
 import { SlotTab } from './tabs/SlotTab';
 import { ProfileTab } from './profile/ProfileTab';
+import { SettingsCompactContext } from './compactContext';
 import './settings.css';
 
 function TabContent({ tab }: { tab: SettingsTabId }) {
@@ -90,7 +91,9 @@ export function SettingsScreen() {
           <h2>{current.label}</h2>
           {current.description && <p>{current.description}</p>}
         </header>
-        <TabContent tab={tab} />
+        <SettingsCompactContext.Provider value={compact}>
+          <TabContent tab={tab} />
+        </SettingsCompactContext.Provider>
       </div>
     </div>
   );

@@ -1,6 +1,7 @@
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { invokeCommand } from '../../shell/commands';
 import { isDesktopShell, isMacHost } from '../../shell/host';
+import { useSettingsCompact } from '../compactContext';
 import { SettingsRow, SettingsSection } from '../SettingsSection';
 import { Switch } from './Switch';
 
@@ -16,14 +17,37 @@ async function writeAutostart(enabled: boolean): Promise<boolean> {
   return Boolean(await invokeCommand('set_desktop_autostart_enabled', { enabled }));
 }
 
-function StartupSection() {
+function useAutostart() {
   const client = useQueryClient();
   const state = useQuery({ queryKey: AUTOSTART_KEY, queryFn: readAutostart, retry: false });
   const save = useMutation({
     mutationFn: writeAutostart,
     onSuccess: (enabled) => client.setQueryData(AUTOSTART_KEY, enabled),
   });
-  const enabled = state.data === true;
+  return { state, save, enabled: state.data === true };
+}
+
+/** The compact form's single row; a tap asks for the opposite of the current state. */
+function CompactAutostartRow() {
+  const { state, save, enabled } = useAutostart();
+  const detail = save.isPending
+    ? '正在保存自启动设置...'
+    : save.isError
+      ? '自启动设置保存失败，请重试。'
+      : state.isPending
+        ? '正在读取桌面端启动设置...'
+        : '开机登录后自动启动 WexaChat 桌面端。';
+  return (
+    <SettingsSection title="启动">
+      <SettingsRow label="开机自启动" detail={detail}>
+        <Switch label="开机自启动" checked={enabled} disabled={state.isPending || save.isPending} onChange={() => save.mutate(!enabled)} />
+      </SettingsRow>
+    </SettingsSection>
+  );
+}
+
+function StartupSection() {
+  const { state, save, enabled } = useAutostart();
   return (
     <SettingsSection title="启动">
       <SettingsRow label="开机自动启动" detail={save.isError ? '保存失败，请重试。' : '登录 Windows 后自动打开 WexaChat。'}>
@@ -41,7 +65,9 @@ function StartupSection() {
 
 /** How the window behaves on this host: the Mac note, or the start-up switch elsewhere. */
 export function WindowRows() {
+  const compact = useSettingsCompact();
   if (!isDesktopShell()) return null;
+  if (compact) return <CompactAutostartRow />;
   if (isMacHost()) {
     return (
       <SettingsSection title="窗口">
