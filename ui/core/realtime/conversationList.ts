@@ -13,7 +13,8 @@ export function effectiveMessageSetting(conversation: Conversation | undefined):
   return 'notify';
 }
 
-function lastActivityMs(conversation: Conversation): number {
+/** Time of the last activity: last message, else update, else creation; 0 when unreadable. */
+export function lastActivityMs(conversation: Conversation): number {
   return (
     timeMs(conversation.last_message?.created_at) ??
     timeMs(conversation.updated_at) ??
