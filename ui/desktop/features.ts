@@ -1,4 +1,4 @@
 // Feature modules that plug their screens into the frame (see workspace/registry.ts).
 // Each import registers itself; add one line per feature.
+import './session/standing/register';
 import './update/register';
-import '../messaging/conversations/register';
