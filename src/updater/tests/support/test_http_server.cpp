@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
@@ -58,10 +59,20 @@ std::optional<TestRequest> read_request(int fd) {
 }  // namespace
 
 void fill_generated(std::uint64_t offset, char* out, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint64_t at = offset + i;
-    out[i] = at == 0 ? '\x1f' : at == 1 ? '\x8b' : static_cast<char>((at * 131 + (at >> 12)) & 0xFF);
+  // A fixed 1 MiB pattern keeps generation cheap next to the transfer being measured.
+  static const std::string pattern = [] {
+    std::string bytes(1024 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + (i >> 12)) & 0xFF);
+    return bytes;
+  }();
+  for (std::size_t done = 0; done < size;) {
+    const std::uint64_t at = offset + done;
+    const std::size_t start = static_cast<std::size_t>(at % pattern.size());
+    const std::size_t length = std::min(size - done, pattern.size() - start);
+    std::memcpy(out + done, pattern.data() + start, length);
+    done += length;
   }
+  for (std::uint64_t at = offset; at < 2 && at < offset + size; ++at) out[at - offset] = at == 0 ? '\x1f' : '\x8b';
 }
 
 TestResponse TestResponse::text(std::string body, int status) {
