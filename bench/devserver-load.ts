@@ -120,10 +120,12 @@ async function main() {
     );
     const began = performance.now();
     const cpuBefore = cpuSeconds(child.pid);
+    const benchCpu = process.cpuUsage();
     await Promise.all(senders);
     const elapsed = (performance.now() - began) / 1000;
     const sent = expected.size;
     const cpuAfter = cpuSeconds(child.pid);
+    const benchCpuUsed = process.cpuUsage(benchCpu);
 
     // Wait for the last deliveries to arrive (at most 10 s).
     const drainUntil = performance.now() + 10_000;
@@ -154,6 +156,7 @@ async function main() {
         cpuBefore !== null && cpuAfter !== null
           ? `server CPU: ${(cpuAfter - cpuBefore).toFixed(1)} s over ${elapsed.toFixed(1)} s (${(((cpuAfter - cpuBefore) / sent) * 1000).toFixed(2)} ms per message incl. fan-out); load average ${os.loadavg()[0].toFixed(1)}`
           : 'server CPU: not measurable here',
+        `load client CPU: ${((benchCpuUsed.user + benchCpuUsed.system) / 1e6).toFixed(1)} s (the senders and the 200 sockets share this process)`,
         `exactly once to every member: ${exact ? 'yes' : 'NO'} (missing ${missing}, duplicates ${duplicates}, to non-members ${strays})`,
       ].join('\n') + '\n',
     );
