@@ -122,3 +122,49 @@ describe('groups', () => {
     expect((await admin.client.post(`/conversations/${groupId}/messages`, { content: '管理员可以说话' })).status).toBe(200);
   });
 });
+
+describe('temporary conversations and invites', () => {
+  it('opens a temporary chat between group members who are not friends, and honours close and block', async () => {
+    const [host, guest, stranger] = await Promise.all([person('xena'), person('yuri'), person('zack')]);
+    server.hooks.makeFriends(host.id, guest.id);
+    server.hooks.makeFriends(host.id, stranger.id);
+    await host.client.post('/conversations/groups', { title: '临时会话测试', member_ids: [guest.id, stranger.id] });
+
+    expect((await stranger.client.post('/conversations/direct', { user_id: guest.id, temporary: false })).body.code).toBe('not_friends');
+    const temporary = await stranger.client.post('/conversations/direct', { user_id: guest.id, temporary: true });
+    expect(temporary.body).toMatchObject({ is_temporary: true, is_friend: false });
+    const id = temporary.body.id;
+    await stranger.client.post(`/conversations/${id}/messages`, { content: '你好，想请教一下' });
+    expect((await guest.client.get('/conversations')).body.some((c: { id: number }) => c.id === id)).toBe(true);
+
+    const guestSocket = await guest.client.socket();
+    expect((await guest.client.post(`/conversations/${id}/temporary/block`)).status).toBe(200);
+    await guestSocket.next('conversation.temporary.blocked', (d) => d.conversation_id === id);
+    expect((await guest.client.get('/conversations')).body.some((c: { id: number }) => c.id === id)).toBe(false);
+    expect((await stranger.client.post(`/conversations/${id}/messages`, { content: '在吗' })).body.code).toBe('temporary_blocked');
+    const blocks = await guest.client.get('/friends/temporary-blocks');
+    expect(blocks.body).toEqual([expect.objectContaining({ blocked_user_id: stranger.id })]);
+    await guest.client.delete(`/friends/temporary-blocks/${blocks.body[0].id}`);
+    expect((await stranger.client.post(`/conversations/${id}/messages`, { content: '在吗' })).status).toBe(200);
+    guestSocket.close();
+  });
+
+  it('joins a group and makes friends through invite links', async () => {
+    const [owner, visitor] = await Promise.all([person('abby'), person('ben')]);
+    const groupId = (await owner.client.post('/conversations/groups', { title: '邀请制', member_ids: [] })).body.id;
+    await owner.client.patch(`/conversations/${groupId}/settings`, { join_mode: 'invite_only' });
+    expect((await visitor.client.post(`/conversations/${groupId}/join`)).body.code).toBe('invite_only');
+
+    const link = await owner.client.post(`/invites/group/${groupId}`);
+    expect(link.body.url).toBe(`${server.url}/?invite=${link.body.token}`);
+    expect((await visitor.client.get(`/invites/${link.body.token}`)).body).toMatchObject({ target_type: 'group', already_joined: false, group: { id: groupId } });
+    expect((await visitor.client.post(`/invites/${link.body.token}/accept`)).body).toEqual({ status: 'joined', conversation_id: groupId });
+
+    expect((await visitor.client.post(`/invites/user/${owner.id}`)).status).toBe(403);
+    const userLink = await owner.client.post(`/invites/user/${owner.id}`);
+    const accepted = await visitor.client.post(`/invites/${userLink.body.token}/accept`);
+    expect(accepted.body).toMatchObject({ status: 'friends', conversation_id: expect.any(Number) });
+    expect((await visitor.client.get(`/invites/${userLink.body.token}`)).body.already_friends).toBe(true);
+    expect((await visitor.client.get('/invites/not-a-real-token')).status).toBe(404);
+  });
+});
