@@ -73,6 +73,8 @@ std::string printable(std::string_view text) {
 
 // Returns false to abort the transfer.
 bool on_header_line(Hop& hop, std::string_view raw) {
+  // Trailers of a chunked body arrive here too; the answer's head is already settled.
+  if (hop.head_delivered) return true;
   const std::string_view line = strip_line_end(raw);
   if (line.starts_with("HTTP/")) {
     hop.status = 0;
