@@ -20,6 +20,10 @@ const server = await startDevServer({
   releasesDir,
   seedDemo: true,
   sendRateLimitPerMinute: Number.isFinite(rateLimit) && rateLimit >= 0 ? rateLimit : 20,
+}).catch((err: NodeJS.ErrnoException) => {
+  const reason = err.code === 'EADDRINUSE' ? `port ${port} is already in use (setting DEVSERVER_PORT)` : String(err?.stack ?? err);
+  process.stderr.write(`devserver: cannot start: ${reason}\n`);
+  process.exit(1);
 });
 process.stdout.write(`WexaChat reference server listening on ${server.url} (WebSocket ${server.wsUrl})\n`);
 process.stdout.write(`data folder: ${dataDir}\n`);
