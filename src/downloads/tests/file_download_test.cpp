@@ -85,6 +85,20 @@ TEST_F(FileDownload, TakenNamesGetANumber) {
   EXPECT_EQ(testing::read_file(downloads / "report.pdf"), "first");
 }
 
+TEST_F(FileDownload, HostileNamesStayInTheDownloadsFolder) {
+  server.route("/file", TestResponse::text("payload"));
+  const std::vector<std::string> names = {"../../escape.txt", "/etc/cron.d/job",       "..",
+                                         std::string("nul\0byte", 8), std::string(400, '.'), "..\\..\\win.ini"};
+  for (const auto& name : names) {
+    const auto result = download("/file", name);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(fs::path(result.value.get<std::string>()).parent_path(), downloads);
+  }
+  EXPECT_EQ(saved(), (std::vector<std::string>{"escape.txt", "job", "nul_byte", "win.ini", "下载的文件",
+                                               "下载的文件 (1)"}));
+  EXPECT_EQ(testing::list_names(home), std::vector<std::string>{"Downloads"});
+}
+
 TEST_F(FileDownload, WithoutContentLengthNoCompletenessCheck) {
   TestResponse response = TestResponse::text(std::string(200'000, 'z'));
   response.framing = TestResponse::Framing::chunked;

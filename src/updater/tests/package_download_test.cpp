@@ -98,6 +98,14 @@ TEST_F(PackageDownload, VerifiedPackageIsMovedIntoPlaceWithProgress) {
   EXPECT_EQ(log.back().second["downloaded"], kPackageSize);
 }
 
+TEST_F(PackageDownload, VersionTextCannotLeaveTheUpdateFolder) {
+  server.route("/pkg", TestResponse::text(gzip_package()));
+  const auto result = download(args("/pkg", {{"version", "../../../evil/x"}}));
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.value, (folder / "WexaChat-.._.._.._evil_x-macos-app.tar.gz").string());
+  EXPECT_EQ(testing::list_names(tmp.path()), std::vector<std::string>{"WexaChatUpdate"});
+}
+
 TEST_F(PackageDownload, WithoutContentLengthOnlyExpectedSizeIsCompared) {
   TestResponse response = TestResponse::text(gzip_package());
   response.framing = TestResponse::Framing::close_delimited;
