@@ -67,7 +67,8 @@ export interface DevServer {
     createUser(fields: { username: string; password?: string; nickname?: string; email?: string; ccw_student_oid?: string }): Promise<TestUser>;
     tokenFor(userId: number): string;
     makeFriends(a: number, b: number): void;
-    markCcwCommentPosted(code: string): boolean;
+    /** Marks a code, or every open code of a user name, as posted in the CCW comment area. */
+    markCcwCommentPosted(codeOrUsername: string): boolean;
     suspendUser(userId: number, options?: { reason?: string | null; bannedUntil?: string | null }): void;
     seedDemo(): Promise<DemoData>;
   };

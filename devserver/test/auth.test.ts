@@ -176,7 +176,7 @@ describe('password recovery through a CCW comment', () => {
     // The signed-in change path works the same way and keeps the current session.
     const change = await renewed.post('/auth/password/change/challenge');
     expect((await renewed.post('/auth/password/change/confirm', { code: change.body.code, new_password: server.demoPassword })).status).toBe(404);
-    server.hooks.markCcwCommentPosted(change.body.code);
+    expect(server.hooks.markCcwCommentPosted('alice')).toBe(true);
     expect((await renewed.post('/auth/password/change/confirm', { code: change.body.code, new_password: server.demoPassword })).status).toBe(200);
     expect((await renewed.get('/auth/me')).status).toBe(200);
     await anon.login('alice', server.demoPassword);

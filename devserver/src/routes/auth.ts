@@ -201,8 +201,11 @@ export function registerAuthRoutes(router: Router, app: App): void {
   });
 }
 
-/** Test hook: the verification code has been posted in the CCW comment area. */
-export function markCommentPosted(app: App, code: string): boolean {
-  return app.db.prepare('UPDATE password_challenges SET comment_posted = 1 WHERE code = ?').run(code.trim().toUpperCase()).changes > 0;
+/** Test hook: a verification code (or every open code of a user name) has been posted in the CCW comment area. */
+export function markCommentPosted(app: App, codeOrUsername: string): boolean {
+  const byCode = app.db.prepare('UPDATE password_challenges SET comment_posted = 1 WHERE code = ?').run(codeOrUsername.trim().toUpperCase());
+  if (byCode.changes > 0) return true;
+  const user = findUserByLogin(app.db, codeOrUsername.trim());
+  return user !== undefined && app.db.prepare('UPDATE password_challenges SET comment_posted = 1 WHERE user_id = ?').run(user.id).changes > 0;
 }
 
