@@ -128,7 +128,7 @@ describe('recall, reactions and read marks', () => {
 });
 
 describe('paging', () => {
-  it('pages before and after ids and opens a context window around a message', async () => {
+  it('pages before, after and around ids and opens a context window around a message', async () => {
     const ids: number[] = [];
     for (let i = 0; i < 12; i++) ids.push((await carol.post(`/conversations/${server.demo!.openGroupId}/messages`, { content: `m${i}` })).body.id);
     const path = `/conversations/${server.demo!.openGroupId}/messages`;
@@ -138,6 +138,8 @@ describe('paging', () => {
     expect(older.body.map((m: { id: number }) => m.id)).toEqual(ids.slice(2, 7));
     const newer = await carol.get(`${path}?limit=3&after_id=${ids[3]}`);
     expect(newer.body.map((m: { id: number }) => m.id)).toEqual(ids.slice(4, 7));
+    const around = await carol.get(`${path}?limit=5&around_id=${ids[6]}`);
+    expect(around.body.map((m: { id: number }) => m.id)).toEqual(ids.slice(4, 9));
     const context = await carol.get(`${path}/${ids[6]}/context?before=2&after=3`);
     expect(context.body.map((m: { id: number }) => m.id)).toEqual(ids.slice(4, 10));
     const forward = await carol.get(`${path}/${ids[6]}/context?before=0&after=50`);

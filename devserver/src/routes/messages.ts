@@ -77,6 +77,16 @@ export function registerMessageRoutes(router: Router, app: App): void {
     const limit = queryInt(ctx.query, 'limit', 50, 1, 100);
     const before = queryId(ctx.query, 'before_id');
     const after = queryId(ctx.query, 'after_id');
+    const around = queryId(ctx.query, 'around_id');
+    if (around !== null) {
+      // A window centred on one message: the older half, the message, the newer half.
+      const params = { ...visibleParams(member), target: around, older: Math.floor((limit - 1) / 2) };
+      const older = db.prepare(`SELECT * FROM messages WHERE ${VISIBLE} AND id < @target ORDER BY id DESC LIMIT @older`).all(params) as MessageRow[];
+      const rest = db
+        .prepare(`SELECT * FROM messages WHERE ${VISIBLE} AND id >= @target ORDER BY id ASC LIMIT @newer`)
+        .all({ ...params, newer: limit - older.length }) as MessageRow[];
+      return [...older.reverse(), ...rest].map((row) => messageRecord(app, row, ctx.user.id));
+    }
     const params = { ...visibleParams(member), before, after, limit };
     const rows = (after !== null
       ? db.prepare(`SELECT * FROM messages WHERE ${VISIBLE} AND id > @after ORDER BY id ASC LIMIT @limit`).all(params)
