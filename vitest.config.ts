@@ -8,6 +8,7 @@ export default defineConfig({
   plugins: [react()],
   define: { __WEXA_BUILD_SETTINGS__: JSON.stringify(buildSettings('test')) },
   test: {
+    passWithNoTests: true,
     projects: [
       {
         extends: true,
@@ -16,7 +17,6 @@ export default defineConfig({
           include: ['ui/**/*.test.{ts,tsx}', 'devserver/**/*.test.ts', 'tests/unit/**/*.test.ts'],
           environment: 'node',
           testTimeout: 20_000,
-          passWithNoTests: true,
         },
       },
       {
@@ -29,7 +29,6 @@ export default defineConfig({
           testTimeout: 90_000,
           hookTimeout: 180_000,
           globalSetup: ['tests/e2e/support/globalSetup.ts'],
-          passWithNoTests: true,
         },
       },
     ],
