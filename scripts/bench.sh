@@ -2,9 +2,8 @@
 # Runs the benchmarks that print figures (never part of `make test`).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-for b in bench/*; do
-  case "$b" in
-    *.sh) [ "$b" != "$0" ] && { echo "== $b"; bash "$b"; } ;;
-    *.ts) echo "== $b"; npx tsx "$b" ;;
-  esac
-done
+echo "== shell start-up and memory"; bash bench/startup.sh
+echo "== update package download"; bash bench/update-download.sh
+echo "== reference server load"; npx tsx bench/devserver-load.ts
+for extra in bench/timeline-*.ts; do [ -f "$extra" ] && { echo "== $extra"; npx tsx "$extra"; }; done
+exit 0
