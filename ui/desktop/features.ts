@@ -2,3 +2,4 @@
 // Each import registers itself; add one line per feature.
 import './session/standing/register';
 import './update/register';
+import '../messaging/conversations/register';
