@@ -166,6 +166,17 @@ describe('conversation list', () => {
       await send(world.carol, world.carolDirect, '新消息');
       await expect.poll(() => rowIds(page)).toEqual([world.group, world.carolDirect, world.bobDirect]);
 
+      // Groups offer their invite link; direct conversations do not.
+      await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(inject('uiUrl')).origin });
+      await row(page, world.group).click({ button: 'right' });
+      await page.getByRole('menuitem', { name: '复制邀请链接' }).click();
+      await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toMatch(/\?invite=[\w-]+$/);
+      await row(page, world.bobDirect).click({ button: 'right' });
+      await page.getByRole('menu', { name: '会话操作' }).waitFor();
+      expect(await page.getByRole('menuitem', { name: '复制邀请链接' }).count()).toBe(0);
+      await page.keyboard.press('Escape');
+      expect(await page.getByRole('menu', { name: '会话操作' }).count()).toBe(0);
+
       // After a reload the pin comes from the server.
       await page.reload();
       await expect.poll(() => rowIds(page)).toEqual([world.group, world.carolDirect, world.bobDirect]);
@@ -212,6 +223,23 @@ describe('conversation list', () => {
       expect(await badgeOf(page, world.bobDirect)).toBe('1');
       expect(await railBadge(page)).toBe(null);
       await screenshot(page, 'conversation-list-settings');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('says so when there is no conversation yet', async () => {
+    const made = await server.hooks.createUser({ username: 'lonely_list', nickname: '独行' });
+    const { page, context } = await openDesktopApp(browser, inject('uiUrl'), {
+      storage: {
+        'wexachat-native-session': JSON.stringify({ token: made.token, user: { id: made.user.id, username: 'lonely_list' } }),
+        'wexachat-extension-state': JSON.stringify({ state: { token: made.token, currentUser: { id: made.user.id, username: 'lonely_list' } }, version: 1 }),
+      },
+    });
+    try {
+      await page.getByText('还没有会话').waitFor();
+      await page.getByText('先去联系人里加好友，或者创建一个群聊').waitFor();
+      expect(await railBadge(page)).toBe(null);
     } finally {
       await context.close();
     }
