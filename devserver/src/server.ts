@@ -20,6 +20,7 @@ import { registerGroupRoutes } from './routes/groups';
 import { registerInviteRoutes } from './routes/invites';
 import { registerMemberRoutes } from './routes/members';
 import { registerMessageRoutes } from './routes/messages';
+import { registerPokeRoutes } from './routes/pokes';
 import { recordSuspension, registerModerationRoutes } from './routes/moderation';
 import { registerReleaseRoutes, servePackage, updateMetadata } from './routes/releases';
 import { registerUploadRoutes, serveUpload } from './routes/uploads';
@@ -108,6 +109,7 @@ export async function startDevServer(options: DevServerOptions = {}): Promise<De
   registerConversationRoutes(router, app);
   registerMemberRoutes(router, app);
   registerMessageRoutes(router, app);
+  registerPokeRoutes(router, app);
   registerUploadRoutes(router, app);
   registerFriendRoutes(router, app);
   registerInviteRoutes(router, app);
