@@ -3,11 +3,12 @@
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, inject, it } from 'vitest';
 import { startDevServer, type DevServer } from '../../devserver/src/server';
+import { launchChromium } from './support/chromium';
 import {
   bridgeCalls,
   emitShellEvent,
   installBridgeDouble,
-  launchChromium,
+  runStartupCheck,
   ReleaseFolder,
   settleCommand,
   type BridgeOptions,
@@ -49,11 +50,12 @@ async function openApp(options: BridgeOptions = {}): Promise<void> {
   await page.goto(inject('uiUrl'));
 }
 
-/** Lets the start-up check run now instead of 8 s after start, and waits for its answer. */
-async function runFirstCheck(): Promise<void> {
-  const answered = page.waitForResponse((response) => response.url().includes('/api/v1/releases/latest'));
-  await page.clock.fastForward(8_000);
-  await answered;
+function runFirstCheck(): Promise<void> {
+  return runStartupCheck(page);
+}
+
+function pill(label: string) {
+  return page.locator('.wc-update-pill', { hasText: label });
 }
 
 async function buttonNames(dialog: ReturnType<Page['getByRole']>): Promise<string[]> {
@@ -103,11 +105,13 @@ describe('update flow', () => {
       await emitShellEvent(page, 'wexachat-update-progress', { downloaded, total: pkg.size });
       await expect.poll(() => bar.getAttribute('aria-valuenow')).toBe(percent);
       await sheet.getByText(`${percent}%`).waitFor();
+      await pill(`下载更新 ${percent}%`).waitFor();
     }
 
     await settleCommand(page, 'desktop_update_download', '/tmp/WexaChatUpdate/WexaChat-2.0.4-macos-app.tar.gz');
     await sheet.getByText('已准备好').waitFor();
     expect(await buttonNames(sheet)).toEqual(['稍后安装', '安装并重启']);
+    await pill('重启以更新').waitFor();
 
     await sheet.getByRole('button', { name: '安装并重启' }).click();
     await page.getByText(MANUAL_TOAST).waitFor();
@@ -147,7 +151,8 @@ describe('update flow', () => {
     releases.publish('2.0.4');
     await openApp({ storage: { [PREFERENCES_KEY]: JSON.stringify({ skippedVersion: '2.0.4' }) } });
     await runFirstCheck();
-    await page.waitForTimeout(500);
+    // The title bar still tells; only the sheet stays closed.
+    await pill('新版本 v2.0.4').waitFor();
     expect(await page.getByRole('dialog').count()).toBe(0);
 
     releases.publish('2.0.5');

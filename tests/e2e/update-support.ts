@@ -1,26 +1,9 @@
-// Helpers of the update and download suites: Chromium, a folder of releases for the reference
-// server, and a stand-in for the shell's bridge object that the test drives by hand.
+// Helpers of the update and download suites: a folder of releases for the reference server, and a stand-in for the shell's bridge object that the test drives by hand.
 import { createHash, randomBytes } from 'node:crypto';
 import { mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium, type Browser, type Page } from 'playwright-core';
-
-export function launchChromium(): Promise<Browser> {
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-      '--disable-quic',
-    ],
-  });
-}
+import type { Page } from 'playwright-core';
 
 export interface PublishedPackage {
   fileName: string;
@@ -187,4 +170,22 @@ export function settleCommand(page: Page, name: string, value: unknown, failed =
       ).__bridgeDouble.settle(command as string, answer, fail as boolean),
     [name, value, failed] as const,
   );
+}
+
+/**
+ * Lets the start-up update check run now instead of 8 s after start (the page's clock must be
+ * installed), and waits for its answer. On a busy machine the interface may still be mounting,
+ * so time is moved on until the check went out.
+ */
+export async function runStartupCheck(page: Page): Promise<void> {
+  let answered = false;
+  const answer = page
+    .waitForResponse((response) => response.url().includes('/api/v1/releases/latest'), { timeout: 60_000 })
+    .then(() => (answered = true));
+  await page.locator('main[data-layout="desktop"]').waitFor();
+  for (let attempt = 0; attempt < 20 && !answered; attempt += 1) {
+    await page.clock.fastForward(8_000);
+    await Promise.race([answer, page.waitForTimeout(1_000)]);
+  }
+  await answer;
 }

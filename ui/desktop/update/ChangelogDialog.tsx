@@ -1,6 +1,7 @@
 // "更新日志": past releases of one platform, 20 at a time, newest first.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ApiError } from '../../core/api/errors';
+import { SettingsRow } from '../settings/SettingsSection';
 import { APP_VERSION } from './appVersion';
 import { ChangelogView } from './ChangelogView';
 import type { Release, ReleaseChannel, ReleasePlatform } from './release';
@@ -160,7 +161,7 @@ export function ChangelogDialog({ onClose, platforms = ['windows'], channel = 's
       >
         <header>
           <h2 id="wc-changelog-title">更新日志</h2>
-          {description && <p className="wc-update-row-description">{description}</p>}
+          {description && <p className="wc-update-description">{description}</p>}
           {platforms.length > 1 && (
             <div className="wc-changelog-tabs" role="tablist">
               {platforms.map((item) => (
@@ -197,12 +198,11 @@ export function ChangelogRow(props: Omit<ChangelogDialogProps, 'onClose'>) {
   const close = useCallback(() => setOpen(false), []);
   return (
     <>
-      <button type="button" className="wc-update-switch-row wc-changelog-row" onClick={() => setOpen(true)}>
-        <span>
-          <span className="wc-update-row-title">更新日志</span>
-          <span className="wc-update-row-description">每个版本更新了什么</span>
-        </span>
-      </button>
+      <SettingsRow label="更新日志" detail="每个版本更新了什么">
+        <button type="button" className="wc-update-button" aria-label="更新日志" onClick={() => setOpen(true)}>
+          查看
+        </button>
+      </SettingsRow>
       {open && <ChangelogDialog channel={preferredChannel} {...props} onClose={close} />}
     </>
   );

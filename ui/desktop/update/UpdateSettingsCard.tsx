@@ -1,6 +1,8 @@
 // The "软件更新" card of the settings page: state of the flow, its one main action, and the
 // update preferences.
 import { useEffect, useState, type ReactNode } from 'react';
+import { SettingsRow, SettingsSection } from '../settings/SettingsSection';
+import { Switch } from '../settings/tabs/Switch';
 import { isDesktopShell } from '../shell/host';
 import { UP_TO_DATE_MESSAGE } from './checkResult';
 import { UpdateProgressBar } from './ProgressBar';
@@ -86,57 +88,31 @@ function StatusLine({ state, now }: { state: DesktopUpdateState; now: number }) 
   );
 }
 
-function Switch(props: { label: string; description: string; checked: boolean; onChange: (on: boolean) => void }) {
-  return (
-    <label className="wc-update-switch-row">
-      <span>
-        <span className="wc-update-row-title">{props.label}</span>
-        <span className="wc-update-row-description">{props.description}</span>
-      </span>
-      <input
-        type="checkbox"
-        role="switch"
-        aria-label={props.label}
-        checked={props.checked}
-        onChange={(event) => props.onChange(event.target.checked)}
-      />
-    </label>
-  );
-}
-
-export function UpdateSettingsCard() {
+/** `children` go at the end of the card (the change-log row). */
+export function UpdateSettingsCard({ children }: { children?: ReactNode }) {
   const state = useDesktopUpdateStore();
   const now = useNow(30_000);
   if (!isDesktopShell()) return null;
   return (
-    <section className="wc-update-card" aria-label="软件更新">
-      <h3>软件更新</h3>
+    <SettingsSection title="软件更新">
       <div className="wc-update-card-version">当前版本 v{state.currentVersion}</div>
       <StatusLine state={state} now={now} />
       {state.phase === 'downloading' && <UpdateProgressBar downloaded={state.downloaded} total={state.total} />}
       {state.phase === 'error' && state.error && <p className="wc-update-error">{state.error}</p>}
-      <Switch
-        label="自动检查更新"
-        description="启动后和每隔几小时检查一次，有新版本时提醒你。不会在你不知情时安装。"
-        checked={state.autoCheck}
-        onChange={state.setAutoCheck}
-      />
-      <Switch
-        label="接收测试版"
-        description="提前体验还在测试的新版本，可能不太稳定。关掉后只接收正式版。"
-        checked={state.channel === 'beta'}
-        onChange={(on) => state.setUpdateChannel(on ? 'beta' : 'stable')}
-      />
+      <SettingsRow label="自动检查更新" detail="启动后和每隔几小时检查一次，有新版本时提醒你。不会在你不知情时安装。">
+        <Switch label="自动检查更新" checked={state.autoCheck} onChange={state.setAutoCheck} />
+      </SettingsRow>
+      <SettingsRow label="接收测试版" detail="提前体验还在测试的新版本，可能不太稳定。关掉后只接收正式版。">
+        <Switch
+          label="接收测试版"
+          checked={state.channel === 'beta'}
+          onChange={(on) => state.setUpdateChannel(on ? 'beta' : 'stable')}
+        />
+      </SettingsRow>
       {state.skippedVersion && (
-        <div className="wc-update-switch-row">
-          <span>
-            <span className="wc-update-row-title">已跳过的版本</span>
-            <span className="wc-update-row-description">
-              v{state.skippedVersion} 不会再自动提醒，手动检查仍然可以安装。
-            </span>
-          </span>
-        </div>
+        <SettingsRow label="已跳过的版本" detail={`v${state.skippedVersion} 不会再自动提醒，手动检查仍然可以安装。`} />
       )}
-    </section>
+      {children}
+    </SettingsSection>
   );
 }
