@@ -4,3 +4,4 @@ import './session/standing/register';
 import './update/register';
 import '../messaging/conversations/register';
 import '../messaging/timeline/register';
+import '../messaging/files/register';
