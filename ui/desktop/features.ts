@@ -4,4 +4,5 @@ import './session/standing/register';
 import './update/register';
 import '../messaging/conversations/register';
 import '../messaging/timeline/register';
+import '../messaging/composer/register';
 import '../messaging/files/register';

@@ -25,6 +25,10 @@ export const queryKeys = {
   onlineUsers: () => ['online-users'] as const,
   notifications: () => ['notifications'] as const,
   moderationMe: () => ['moderation', 'me'] as const,
+  conversationMemberSearch: (conversationId: number, query: string) => ['conversation-member-search', conversationId, query] as const,
+  conversationBots: (conversationId: number) => ['conversation-bots', conversationId] as const,
+  favoriteStickers: () => ['sticker-favorites'] as const,
+  groupEmojis: (conversationId: number) => ['group-emojis', conversationId] as const,
 };
 
 export type QueryKey = readonly (string | number | null)[];

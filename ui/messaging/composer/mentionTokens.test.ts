@@ -86,3 +86,34 @@ describe('mention tokens', () => {
     expect(collectMentions(tokens)).toEqual({ mentions, mentionAll });
   });
 });
+
+describe('mention candidates', async () => {
+  const { localMatches, mentionName, mentionOptions } = await import('./mentionCandidates');
+  const members = [
+    { user_id: 1, nickname: '组长', user: { id: 1, username: 'alice', nickname: 'Alice' } },
+    { user_id: 2, user: { id: 2, username: 'bob', email: 'bob@Example.com' } },
+    { user_id: 3, remark: '同桌', user: { id: 3, username: 'carol', bio: '画画' } },
+    { user: { username: 'ghost' } },
+  ];
+
+  it.each([
+    ['ALI', [1]],
+    ['example', [2]],
+    ['同桌', [3]],
+    ['画', [3]],
+    ['', [1, 2, 3]],
+  ])('%j matches %j', (query, ids) => {
+    expect(localMatches(members, query).map((m) => m.user_id)).toEqual(ids);
+  });
+
+  it('names: group nickname, display name, "用户 {id}", "成员"', () => {
+    expect(members.slice(0, 2).map(mentionName)).toEqual(['组长', 'bob']);
+    expect(mentionName({ user_id: 9 })).toBe('用户 9');
+    expect(mentionName({})).toBe('成员');
+  });
+
+  it('owners and admins get "全体成员" first', () => {
+    expect(mentionOptions(members, true).map((o) => (o.kind === 'all' ? 'all' : o.member.user_id))).toEqual(['all', 1, 2, 3]);
+    expect(mentionOptions(members, false)).toHaveLength(3);
+  });
+});

@@ -35,7 +35,7 @@ export function createPageOutbox(queryClient: QueryClient): Outbox {
   return new Outbox({
     uploadImage: (file) => apiUpload('/uploads/message-image', file),
     uploadVoice: (file) => apiUpload('/uploads/message-voice', file),
-    postMessage: (conversationId, body) => apiRequest(`/conversations/${conversationId}/messages`, { method: 'POST', body }),
+    postMessage: (conversationId, body) => apiRequest(`/conversations/${conversationId}/messages`, { method: 'POST', body: { ...body } }),
     stored(message) {
       queryClient.setQueryData(queryKeys.messages(message.conversation_id), (cache: unknown) =>
         isMessagePages(cache) ? insertMessage(cache, message) : cache,

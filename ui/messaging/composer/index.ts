@@ -1,0 +1,3 @@
+export { Composer } from './Composer';
+export { ShareTypingRow } from './ShareTypingRow';
+export { registerComposerTool, type ComposerToolProps } from './toolSlots';
