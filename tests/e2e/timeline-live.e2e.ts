@@ -1,0 +1,167 @@
+// The message timeline in two Chromium contexts against the reference server: Ann reads her
+// direct chat with Ben while Ben writes through the API (and, for recall, through his window).
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import { startDevServer, type DevServer } from '../../devserver/src/server';
+import { TestClient } from '../../devserver/test/client';
+import { launchChromium } from './support/chromium';
+import { openDesktopApp, screenshot, type OpenedApp } from './support/sessionUi';
+
+let server: DevServer;
+let browser: Browser;
+let ann: { id: number; token: string; api: TestClient };
+let ben: { id: number; token: string; api: TestClient };
+let direct: number;
+/** Ids of the seeded history, oldest first. */
+let history: number[] = [];
+
+const HISTORY = 130;
+
+async function makeUser(username: string, nickname: string) {
+  const { user, token } = await server.hooks.createUser({ username, nickname });
+  return { id: user.id, token, api: new TestClient(server, token), user };
+}
+
+/** Old messages written straight into the store, a minute apart, ending an hour ago. */
+function seedHistory(conversationId: number, count: number): number[] {
+  const insert = server.db.prepare(
+    "INSERT INTO messages (conversation_id, sender_id, type, content, created_at) VALUES (?, ?, 'text', ?, ?)",
+  );
+  const start = Date.now() - 3_600_000 - count * 60_000;
+  const ids: number[] = [];
+  server.db.transaction(() => {
+    for (let i = 1; i <= count; i += 1) {
+      const sender = i % 3 === 0 ? ann.id : ben.id;
+      const info = insert.run(conversationId, sender, `历史消息 ${i}`, new Date(start + i * 60_000).toISOString());
+      ids.push(Number(info.lastInsertRowid));
+    }
+  })();
+  return ids;
+}
+
+async function openAs(person: { id: number; token: string }, username: string): Promise<OpenedApp> {
+  const session = JSON.stringify({ token: person.token, user: { id: person.id, username } });
+  const opened = await openDesktopApp(browser, inject('uiUrl'), { storage: { 'wexachat-native-session': session } });
+  await opened.page.getByRole('log', { name: '消息列表' }).waitFor();
+  return opened;
+}
+
+const list = (page: Page) => page.getByRole('log', { name: '消息列表' });
+const row = (page: Page, id: number) => page.locator(`[data-msgid="${id}"]`);
+
+/** Scroll metrics of the message list. */
+function metrics(page: Page) {
+  return list(page).evaluate((el) => ({ top: el.scrollTop, height: el.scrollHeight, client: el.clientHeight }));
+}
+
+/** The first row fully below the top of the list, with its offset from the list's top edge. */
+function visibleRowTop(page: Page): Promise<{ id: number; top: number }> {
+  return list(page).evaluate((el) => {
+    const edge = el.getBoundingClientRect().top;
+    for (const node of el.querySelectorAll<HTMLElement>('[data-msgid]')) {
+      const top = node.getBoundingClientRect().top - edge;
+      if (top >= 40) return { id: Number(node.dataset.msgid), top };
+    }
+    throw new Error('no row in view');
+  });
+}
+
+function rowTop(page: Page, id: number): Promise<number> {
+  return list(page).evaluate((el, wanted) => {
+    const node = el.querySelector<HTMLElement>(`[data-msgid="${wanted}"]`);
+    if (!node) throw new Error(`row ${wanted} is not drawn`);
+    return node.getBoundingClientRect().top - el.getBoundingClientRect().top;
+  }, id);
+}
+
+async function waitFor<T>(read: () => Promise<T>, accept: (value: T) => boolean, what: string, timeoutMs = 15_000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await read();
+    if (accept(value)) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(value)}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+function lastReadOf(userId: number): number | null {
+  const entry = server.db
+    .prepare('SELECT last_read_message_id AS id FROM members WHERE conversation_id = ? AND user_id = ?')
+    .get(direct, userId) as { id: number | null };
+  return entry.id;
+}
+
+beforeAll(async () => {
+  server = await startDevServer({ port: inject('apiPort'), sendRateLimitPerMinute: 0 });
+  browser = await launchChromium();
+  ann = await makeUser('ann_tl', '安安');
+  ben = await makeUser('ben_tl', '本本');
+  server.hooks.makeFriends(ann.id, ben.id);
+  direct = (await ben.api.post('/conversations/direct', { user_id: ann.id })).body.id;
+  history = seedHistory(direct, HISTORY);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+describe('the timeline of a direct chat', () => {
+  it('opens at the newest messages, marks them read, and shows live messages from the other user', async () => {
+    const { page, context } = await openAs(ann, 'ann_tl');
+    try {
+      const newest = history[history.length - 1];
+      await row(page, newest).waitFor();
+      await list(page).getByText(`历史消息 ${HISTORY}`).waitFor();
+      const opened = await metrics(page);
+      expect(opened.height - opened.client - opened.top).toBeLessThan(2);
+      // Only a screenful of rows is drawn, not the whole page of 50.
+      const drawn = await page.locator('.vl-row').count();
+      expect(drawn).toBeGreaterThan(5);
+      expect(drawn).toBeLessThan(50);
+      await waitFor(async () => lastReadOf(ann.id), (id) => id === newest, 'the read mark');
+
+      const sent = await ben.api.post(`/conversations/${direct}/messages`, { content: '在吗？新消息来了', type: 'text' });
+      expect(sent.status).toBe(200);
+      await row(page, sent.body.id).getByText('在吗？新消息来了').waitFor();
+      // Following the bottom: the new message is in view.
+      await waitFor(() => metrics(page), (m) => m.height - m.client - m.top < 2, 'the view to stay at the bottom');
+      await waitFor(async () => lastReadOf(ann.id), (id) => id === sent.body.id, 'the read mark of the live message');
+      await screenshot(page, 'timeline-live');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('pages back while scrolling up, keeping the rows on screen in place', async () => {
+    const { page, context } = await openAs(ann, 'ann_tl');
+    try {
+      await row(page, history[history.length - 1]).waitFor();
+      // A scroll right after a wheel event counts as the user's own, so the list stops following the bottom.
+      const userScroll = (change: (el: HTMLElement) => void) =>
+        list(page).evaluate((el, body) => {
+          el.dispatchEvent(new WheelEvent('wheel', { bubbles: true, deltaY: -1 }));
+          new Function('el', body)(el);
+        }, `(${change.toString()})(el)`);
+      await userScroll((el) => (el.scrollTop = 1500));
+      await page.waitForTimeout(300);
+      const before = await visibleRowTop(page);
+      const heightBefore = (await metrics(page)).height;
+      await userScroll((el) => (el.scrollTop -= 400));
+      await waitFor(() => metrics(page), (m) => m.height > heightBefore + 1000, 'an older page above');
+      await page.waitForTimeout(300);
+      const after = await rowTop(page, before.id);
+      expect(Math.abs(after - (before.top + 400))).toBeLessThan(2);
+
+      for (let step = 0; step < 60 && (await metrics(page)).top > 0; step += 1) {
+        await userScroll((el) => (el.scrollTop -= 700));
+        await page.waitForTimeout(100);
+      }
+      await page.getByText('没有更早的消息了').waitFor();
+      await list(page).getByText('历史消息 1', { exact: true }).waitFor();
+      await screenshot(page, 'timeline-paged-back');
+    } finally {
+      await context.close();
+    }
+  });
+});
