@@ -18,6 +18,7 @@ import { registerConversationRoutes } from './routes/conversations';
 import { befriend, registerFriendRoutes } from './routes/friends';
 import { registerGroupRoutes } from './routes/groups';
 import { registerInviteRoutes } from './routes/invites';
+import { registerAccountMute } from './routes/accountMute';
 import { registerMemberRoutes } from './routes/members';
 import { registerMessageRoutes } from './routes/messages';
 import { registerPokeRoutes } from './routes/pokes';
@@ -114,6 +115,7 @@ export async function startDevServer(options: DevServerOptions = {}): Promise<De
   registerFriendRoutes(router, app);
   registerInviteRoutes(router, app);
   registerReleaseRoutes(router, app);
+  registerAccountMute(router, app);
   const handleApi = createApiHandler(app, router);
   const sockets = createSocketServer(app);
 
