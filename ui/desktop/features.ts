@@ -6,3 +6,4 @@ import '../messaging/conversations/register';
 import '../messaging/timeline/register';
 import '../messaging/composer/register';
 import '../messaging/files/register';
+import '../messaging/alerts/register';
