@@ -56,10 +56,11 @@ std::vector<std::string> page_scripts(const std::string& permission) {
   return {*bridge, *notifications + "(" + Json(permission).dump() + ");"};
 }
 
-void run_setup_step(ShellContext& app) {
+void run_setup_step(ShellContext& app, SingleInstance& single_instance) {
   try {
     std::thread([] { cleanup_old_installers(std::string(kVersion)); }).detach();
   } catch (const std::system_error& e) {
+    single_instance.release();
     fail(std::string("failed to spawn thread: ") + e.what());
   }
   const auto path = window_size_state_path(g_get_user_config_dir());
@@ -95,6 +96,7 @@ void run(const RunHooks& hooks) {
   if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
     const std::string reason = error ? error->message : "cannot open display";
     g_clear_error(&error);
+    single_instance.release();
     fail("error while building WexaChat desktop app: " + reason);
   }
   g_set_prgname(std::string(kAppId).c_str());
@@ -111,7 +113,7 @@ void run(const RunHooks& hooks) {
   g_unix_signal_add(SIGTERM, quit_on_signal, &platform);
   g_unix_signal_add(SIGHUP, quit_on_signal, &platform);
 
-  platform.post_to_main([&app, &platform, view, &hooks] {
+  platform.post_to_main([&app, &platform, view, &hooks, &single_instance] {
     MainWindowEvents events;
     events.close_requested = [&platform] { platform.hide_window(); };
     events.focus_changed = [&app, &platform](bool focused) {
@@ -126,7 +128,7 @@ void run(const RunHooks& hooks) {
     };
     events.quit_requested = [&platform] { platform.quit(0); };
     platform.attach(create_main_window(view, std::move(events)), view);
-    run_setup_step(app);
+    run_setup_step(app, single_instance);
     if (hooks.on_started) hooks.on_started(app);
   });
 

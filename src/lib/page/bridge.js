@@ -16,11 +16,14 @@
   const pending = new Map();
   const listeners = new Map();
   const focusListeners = new Set();
+  // Ids carry a per-load prefix: an answer that arrives after a reload (a long download, say)
+  // must not settle a call of the new page that happens to have the same number.
+  const session = Math.random().toString(36).slice(2, 10);
   let nextId = 1;
 
   const send = (kind, name, args) =>
     new Promise((resolve, reject) => {
-      const id = nextId++;
+      const id = session + ':' + nextId++;
       let text;
       try {
         text = stringify({ id, [kind]: String(name), args: args === undefined ? {} : args });

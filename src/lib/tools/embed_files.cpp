@@ -39,7 +39,7 @@ std::string compress(const std::string& input) {
 }
 
 // C++ string literal for a path (paths are plain ASCII names from the build, but stay safe).
-std::string quoted(const std::string& text) {
+std::string cpp_string_literal(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     }
     src << "const EmbeddedFile files[] = {\n";
     for (size_t i = 0; i < files.size(); ++i) {
-      src << "  {" << quoted(files[i]) << ", d" << i << ", n" << i << ", " << original_sizes[i] << "},\n";
+      src << "  {" << cpp_string_literal(files[i]) << ", d" << i << ", n" << i << ", " << original_sizes[i] << "},\n";
     }
     src << "  {nullptr, nullptr, 0, 0}};\n}  // namespace\n\n"
         << "const EmbeddedTable " << symbol << "{files, " << files.size() << "};\n\n}  // namespace wexachat\n";

@@ -49,6 +49,10 @@ export interface ShellHandle {
   close(): Promise<void>;
   /** Standard error of the current shell process. */
   stderr(): string;
+  /** Process id of the current shell process. */
+  pid(): number;
+  /** Wall-clock time (ms since the epoch) just before the current shell process was started. */
+  startedAt(): number;
   readonly dirs: { root: string; config: string; data: string; runtime: string };
   readonly display: string;
 }
@@ -179,9 +183,11 @@ export async function startShell(options: ShellOptions = {}): Promise<ShellHandl
   let shell: ChildProcess;
   let host: HostConnection | null = null;
   let stderr = '';
+  let startedAt = 0;
 
   const launch = async () => {
     stderr = '';
+    startedAt = performance.timeOrigin + performance.now();
     shell = spawn(TEST_SHELL, [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
     shell.stderr?.on('data', (chunk: Buffer) => (stderr += chunk.toString()));
     const deadline = Date.now() + (options.readyTimeout ?? 60_000);
@@ -227,6 +233,8 @@ export async function startShell(options: ShellOptions = {}): Promise<ShellHandl
       rmSync(sandbox, { recursive: true, force: true });
     },
     stderr: () => stderr,
+    pid: () => shell.pid ?? -1,
+    startedAt: () => startedAt,
   };
 }
 

@@ -194,3 +194,17 @@ TEST(MainWindow, ControlQQuitsAndControlWHides) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartUp, WithoutADisplayTheShellStopsWithTheBuildError) {
+  Sandbox sandbox;
+  Shell shell(sandbox, WEXACHAT_SHELL, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  const auto status = shell.wait_exit(30s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(*status, 0);
+  EXPECT_EQ(shell.stderr_text().rfind("error while building WexaChat desktop app: ", 0), 0u) << shell.stderr_text();
+  EXPECT_FALSE(fs::exists(sandbox.single_instance_socket()));
+}
+
+}  // namespace
