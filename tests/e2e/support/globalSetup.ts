@@ -2,14 +2,16 @@
 // here, and serves it from a static server on 127.0.0.1. Each suite starts its own fresh
 // reference server on that port (suites run one at a time).
 import { createServer, type Server } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { TestProject } from 'vitest/node';
 import { build } from 'vite';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-const outDir = path.join(root, 'build/ui-e2e');
+// One folder per run: several runs on the same checkout must not serve each other's bundle
+// (each is built for its own server port).
+const outDir = path.join(root, `build/ui-e2e-${process.pid}`);
 
 declare module 'vitest' {
   export interface ProvidedContext {
@@ -69,5 +71,6 @@ export default async function setup(project: TestProject) {
 
   return async () => {
     await new Promise((resolve) => server?.close(resolve));
+    await rm(outDir, { recursive: true, force: true });
   };
 }
