@@ -123,7 +123,9 @@ describe('conversation list', () => {
     const { page, context } = await openAs(world.viewer);
     try {
       await expect.poll(() => rowIds(page)).toEqual([world.bobDirect, world.carolDirect, world.group]);
-      expect(await railBadge(page)).toBe('3');
+      // The newest conversation was selected and its chat is open: no badge there, nor on the rail.
+      await expect.poll(() => badgeOf(page, world.bobDirect)).toBe(null);
+      await expect.poll(() => railBadge(page)).toBe('2');
 
       // Someone types in the group: the row says so until their message arrives.
       const socket = await world.bob.socket();
@@ -135,7 +137,13 @@ describe('conversation list', () => {
       await expect.poll(() => rowIds(page)).toEqual([world.group, world.bobDirect, world.carolDirect]);
       expect(await previewOf(page, world.group)).toBe(`博文${world.tag}: 我带 两台 电脑`);
       expect(await badgeOf(page, world.group)).toBe('2');
-      expect(await railBadge(page)).toBe('4');
+      expect(await railBadge(page)).toBe('3');
+
+      // A message in the open conversation moves it up without a badge.
+      await send(world.bob, world.bobDirect, '还在');
+      await expect.poll(() => rowIds(page)).toEqual([world.bobDirect, world.group, world.carolDirect]);
+      expect(await badgeOf(page, world.bobDirect)).toBe(null);
+      expect(await railBadge(page)).toBe('3');
 
       // A mention of the viewer marks the row.
       await send(world.carol, world.group, `@林${world.tag} 你呢`, { metadata: { mentions: [{ user_id: world.viewer.id, name: `林${world.tag}` }] } });
@@ -190,8 +198,9 @@ describe('conversation list', () => {
 
   it('message settings: silent mutes the badge, ignore shows the cross and takes no new messages', async () => {
     const world = await makeWorld();
-    await send(world.bob, world.bobDirect, '一');
-    await send(world.carol, world.group, '二');
+    await send(world.carol, world.group, '一');
+    await send(world.carol, world.carolDirect, '二');
+    await send(world.bob, world.bobDirect, '三');
     const { page, context } = await openAs(world.viewer);
     try {
       await expect.poll(() => railBadge(page)).toBe('2');
@@ -203,24 +212,26 @@ describe('conversation list', () => {
       expect(await row(page, world.group).getByRole('img', { name: '接收不提醒' }).count()).toBe(1);
       await expect.poll(() => railBadge(page)).toBe('1');
 
-      await row(page, world.bobDirect).click({ button: 'right' });
+      await row(page, world.carolDirect).click({ button: 'right' });
       await page.getByRole('menuitemradio', { name: '屏蔽消息' }).click();
-      await expect.poll(() => row(page, world.bobDirect).getByRole('img', { name: '屏蔽消息' }).count()).toBe(1);
+      await expect.poll(() => row(page, world.carolDirect).getByRole('img', { name: '屏蔽消息' }).count()).toBe(1);
       await expect.poll(() => railBadge(page)).toBe(null);
       await expect
         .poll(() =>
           server.db
             .prepare('SELECT message_setting, do_not_disturb FROM members WHERE conversation_id = ? AND user_id = ?')
-            .get(world.bobDirect, world.viewer.id),
+            .get(world.carolDirect, world.viewer.id),
         )
         .toEqual({ message_setting: 'ignore', do_not_disturb: 1 });
 
       // A message in the ignored conversation changes nothing; one in the silent group still moves it.
-      await send(world.bob, world.bobDirect, '被屏蔽的消息');
-      await send(world.carol, world.group, '三');
-      await expect.poll(() => previewOf(page, world.group)).toBe(`卡洛${world.tag}: 三`);
-      expect(await previewOf(page, world.bobDirect)).toBe('一');
-      expect(await badgeOf(page, world.bobDirect)).toBe('1');
+      await send(world.carol, world.carolDirect, '被屏蔽的消息');
+      await send(world.carol, world.group, '四');
+      await expect.poll(() => previewOf(page, world.group)).toBe(`卡洛${world.tag}: 四`);
+      expect(await rowIds(page)).toEqual([world.group, world.bobDirect, world.carolDirect]);
+      expect(await badgeOf(page, world.group)).toBe('2');
+      expect(await previewOf(page, world.carolDirect)).toBe('二');
+      expect(await badgeOf(page, world.carolDirect)).toBe('1');
       expect(await railBadge(page)).toBe(null);
       await screenshot(page, 'conversation-list-settings');
     } finally {
@@ -269,19 +280,30 @@ describe('conversation list', () => {
     }
   });
 
-  it('selecting a row selects the conversation; the selected conversation shows no badge once its chat is open', async () => {
+  it('opening a conversation from the list selects it and clears its badge', async () => {
     const world = await makeWorld();
     await send(world.carol, world.group, '看这里');
-    await send(world.bob, world.bobDirect, '在吗');
+    await send(world.carol, world.group, '还有这里');
+    const last = await send(world.bob, world.bobDirect, '在吗');
     const { page, context } = await openAs(world.viewer);
     try {
-      // Nothing was selected: the first conversation of the server's list is.
+      // Nothing was selected: the first conversation of the server's list is, and its chat reads it.
       await expect.poll(() => row(page, world.bobDirect).getAttribute('aria-selected')).toBe('true');
+      await expect
+        .poll(() => server.db.prepare('SELECT last_read_message_id AS id FROM members WHERE conversation_id = ? AND user_id = ?').get(world.bobDirect, world.viewer.id))
+        .toEqual({ id: last.id });
+      expect(await badgeOf(page, world.group)).toBe('2');
+      await expect.poll(() => railBadge(page)).toBe('2');
+
       await row(page, world.group).click();
       await expect.poll(() => row(page, world.group).getAttribute('aria-selected')).toBe('true');
       expect(await row(page, world.bobDirect).getAttribute('aria-selected')).toBe('false');
-      await expect.poll(() => badgeOf(page, world.group), { timeout: 10_000 }).toBe(null);
-      await expect.poll(() => railBadge(page)).not.toBe('2');
+      await expect.poll(() => badgeOf(page, world.group)).toBe(null);
+      await expect.poll(() => railBadge(page)).toBe(null);
+      // The read reached the server, so a reload keeps the badge away.
+      await page.reload();
+      await row(page, world.group).waitFor();
+      expect(await badgeOf(page, world.group)).toBe(null);
     } finally {
       await context.close();
     }
