@@ -164,4 +164,146 @@ describe('the timeline of a direct chat', () => {
       await context.close();
     }
   });
+
+  it('carries reactions and recalls between both windows', async () => {
+    const annApp = await openAs(ann, 'ann_tl');
+    const benApp = await openAs(ben, 'ben_tl');
+    try {
+      const sent = await ben.api.post(`/conversations/${direct}/messages`, { content: '表情和撤回', type: 'text' });
+      const id: number = sent.body.id;
+      for (const { page } of [annApp, benApp]) await row(page, id).getByText('表情和撤回').waitFor();
+
+      // Ann reacts from the message menu's quick row.
+      await row(annApp.page, id).locator('.tl-bubble').click({ button: 'right' });
+      await annApp.page.getByRole('menu', { name: '消息菜单' }).getByRole('button', { name: '回应 😂' }).click();
+      for (const { page } of [annApp, benApp]) await row(page, id).getByRole('button', { name: '😂 1' }).waitFor();
+      expect(await row(annApp.page, id).locator('.wx-msg-reaction--mine').count()).toBe(1);
+      expect(await row(benApp.page, id).locator('.wx-msg-reaction--mine').count()).toBe(0);
+
+      // Ben answers through the toolbar's picker; the emoji becomes his most recent reaction.
+      await row(benApp.page, id).locator('.tl-bubble').hover();
+      await row(benApp.page, id).getByRole('button', { name: '表情回应' }).click();
+      const picker = benApp.page.getByRole('dialog', { name: '表情回应' });
+      await picker.getByRole('region', { name: '常用' }).getByRole('button', { name: '👍' }).click();
+      for (const { page } of [annApp, benApp]) await row(page, id).getByRole('button', { name: '👍 1' }).waitFor();
+      expect(await benApp.page.evaluate(() => localStorage.getItem('wexachat.desktop.reactionRecent'))).toBe('["👍"]');
+
+      // Clicking her own chip takes Ann's reaction back.
+      await row(annApp.page, id).getByRole('button', { name: '😂 1' }).click();
+      for (const { page } of [annApp, benApp]) await waitFor(() => row(page, id).getByRole('button', { name: '😂 1' }).count(), (n) => n === 0, 'the reaction to go');
+
+      // Ben recalls his message; both windows show the notice.
+      await row(benApp.page, id).locator('.tl-bubble').click({ button: 'right' });
+      await benApp.page.getByRole('menuitem', { name: '撤回' }).click();
+      for (const { page } of [annApp, benApp]) await row(page, id).getByText('消息已撤回').waitFor();
+      // Ann may not recall Ben's message: her menu has no such entry.
+      await row(annApp.page, history[history.length - 1]).locator('.tl-bubble').click({ button: 'right' });
+      const menu = annApp.page.getByRole('menu', { name: '消息菜单' });
+      await menu.waitFor();
+      expect(await menu.getByRole('menuitem', { name: '撤回' }).count()).toBe(0);
+      await annApp.page.keyboard.press('Escape');
+      await screenshot(annApp.page, 'timeline-reactions-recall');
+    } finally {
+      await annApp.context.close();
+      await benApp.context.close();
+    }
+  });
+
+  it('jumps to a quoted message outside the loaded pages and comes back to the latest', async () => {
+    const target = history[5];
+    const quoted = await ben.api.post(`/conversations/${direct}/messages`, {
+      content: '还记得这条吗',
+      type: 'text',
+      metadata: { quote: { message_id: target, sender_name: '本本', preview: '历史消息 6' } },
+    });
+    expect(quoted.status).toBe(200);
+    const { page, context } = await openAs(ann, 'ann_tl');
+    try {
+      await row(page, quoted.body.id).locator('.wx-msg-quote').click();
+      await row(page, target).getByText('历史消息 6', { exact: true }).waitFor();
+      await page.locator('.tl-root[data-attached="false"]').waitFor();
+      expect(await row(page, target).locator('.tl-highlight').count() + (await page.locator(`.tl-highlight[data-msgid="${target}"]`).count())).toBeGreaterThan(0);
+      const box = await row(page, target).boundingBox();
+      const view = await list(page).boundingBox();
+      expect(box!.y).toBeGreaterThan(view!.y);
+      expect(box!.y + box!.height).toBeLessThan(view!.y + view!.height);
+      expect(await row(page, quoted.body.id).count()).toBe(0);
+
+      // Scrolling down loads newer messages in steps until the list reaches the newest again.
+      for (let step = 0; step < 80 && (await page.locator('.tl-root[data-attached="true"]').count()) === 0; step += 1) {
+        await list(page).evaluate((el) => {
+          el.dispatchEvent(new WheelEvent('wheel', { bubbles: true, deltaY: 1 }));
+          el.scrollTop += 900;
+        });
+        await page.waitForTimeout(100);
+      }
+      await page.locator('.tl-root[data-attached="true"]').waitFor();
+      await list(page).evaluate((el) => {
+        el.dispatchEvent(new WheelEvent('wheel', { bubbles: true, deltaY: 1 }));
+        el.scrollTop = el.scrollHeight;
+      });
+      await row(page, quoted.body.id).waitFor();
+
+      // Jump again, then "回到最新" drops the window and shows the newest page from the bottom.
+      await row(page, quoted.body.id).locator('.wx-msg-quote').click();
+      await row(page, target).waitFor();
+      await page.getByRole('button', { name: '回到最新' }).click();
+      await row(page, quoted.body.id).waitFor();
+      await page.locator('.tl-root[data-attached="true"]').waitFor();
+      await waitFor(() => metrics(page), (m) => m.height - m.client - m.top < 2, 'the bottom');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('counts messages that arrive below while reading further up, and shows who is typing', async () => {
+    const { page, context } = await openAs(ann, 'ann_tl');
+    const benSocket = await ben.api.socket();
+    try {
+      const last = await ben.api.post(`/conversations/${direct}/messages`, { content: '先到底部', type: 'text' });
+      await row(page, last.body.id).waitFor();
+      await list(page).evaluate((el) => {
+        el.dispatchEvent(new WheelEvent('wheel', { bubbles: true, deltaY: -1 }));
+        el.scrollTop = Math.max(0, el.scrollTop - 1500);
+      });
+      await page.getByRole('button', { name: '回到最新' }).waitFor();
+      for (const text of ['一', '二', '三']) await ben.api.post(`/conversations/${direct}/messages`, { content: `楼下 ${text}`, type: 'text' });
+      await ann.api.post(`/conversations/${direct}/messages`, { content: '我自己的不算', type: 'text' });
+      const button = page.getByRole('button', { name: /3条新消息/ });
+      await button.waitFor();
+      await button.click();
+      await list(page).getByText('我自己的不算').waitFor();
+      await page.getByRole('button', { name: /条新消息|回到最新/ }).waitFor({ state: 'detached' });
+
+      benSocket.ws.send(JSON.stringify({ type: 'typing', conversation_id: direct }));
+      await page.getByText('本本 正在输入').waitFor();
+      await page.locator('.tl-header-sub', { hasText: '对方正在输入…' }).waitFor();
+      await ben.api.post(`/conversations/${direct}/messages`, { content: '打完了', type: 'text' });
+      await page.getByText('本本 正在输入').waitFor({ state: 'detached' });
+    } finally {
+      benSocket.close();
+      await context.close();
+    }
+  });
+
+  it('pokes the other user with a double click on the avatar', async () => {
+    const annApp = await openAs(ann, 'ann_tl');
+    const benApp = await openAs(ben, 'ben_tl');
+    try {
+      const sent = await ben.api.post(`/conversations/${direct}/messages`, { content: '戳我试试', type: 'text' });
+      await row(annApp.page, sent.body.id).waitFor();
+      // Grouped rows have no avatar; the last one Ben shows stands for his run of messages.
+      const avatar = list(annApp.page).getByRole('button', { name: '本本的头像' }).last();
+      await avatar.waitFor();
+      expect(await avatar.getAttribute('title')).toBe('双击戳一戳');
+      await avatar.dblclick();
+      await list(annApp.page).getByText('戳了戳').last().waitFor();
+      await list(benApp.page).locator('.wx-msg-notice', { hasText: '你' }).last().waitFor();
+      const notice = await list(annApp.page).locator('.wx-msg-notice').last().textContent();
+      expect(notice?.replace(/\s+/g, ' ').trim()).toBe('你 戳了戳 本本');
+    } finally {
+      await annApp.context.close();
+      await benApp.context.close();
+    }
+  });
 });
