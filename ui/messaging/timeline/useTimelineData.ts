@@ -22,13 +22,10 @@ import {
 import { loadMessagePage, messagesQuery } from './messageQuery';
 import { pendingSource, usePendingEntries, type PendingEntry } from './pendingSource';
 import { fetchMessageContext } from './timelineApi';
+import { buildRows, rowKeyFor, type TimelineRow } from './timelineRows';
 import { planTrim, type LoadDirection } from './windowTrim';
 
-export interface TimelineRow {
-  key: string;
-  message: Message;
-  pending: PendingEntry | null;
-}
+export type { TimelineRow };
 
 export type ListState = 'loading' | 'error' | 'empty' | 'ready';
 
@@ -86,13 +83,7 @@ export function useTimelineData(conversationId: number): TimelineData {
   const entries = usePendingEntries(conversationId);
   const source = pendingSource();
 
-  const rowKeyOf = useCallback(
-    (id: number) => {
-      const nonce = source.nonceForServerId(id);
-      return nonce ? `n:${nonce}` : String(id);
-    },
-    [source],
-  );
+  const rowKeyOf = useCallback((id: number) => rowKeyFor(id, (serverId) => source.nonceForServerId(serverId)), [source]);
 
   // Row objects are reused while their message and key stay the same, so memoised rows skip redrawing.
   const rowCache = useRef(new WeakMap<object, TimelineRow>());
@@ -105,18 +96,11 @@ export function useTimelineData(conversationId: number): TimelineData {
     return row;
   }, []);
 
-  const rows = useMemo(() => {
-    const out: TimelineRow[] = shown.map((message) => rowFor(rowKeyOf(message.id), message, null));
-    if (anchor === null && entries.length > 0) {
-      const ids = new Set(shown.map((message) => message.id));
-      for (const entry of entries) {
-        if (entry.serverId !== null && ids.has(entry.serverId)) continue;
-        out.push(rowFor(`n:${entry.nonce}`, entry.message, entry));
-      }
-    }
-    return out;
+  const rows = useMemo(
+    () => buildRows(shown, anchor, entries, (id) => source.nonceForServerId(id), rowFor),
     // `entries` changes whenever a pending copy changes; server copies keep their keys meanwhile.
-  }, [shown, anchor, entries, rowKeyOf, rowFor]);
+    [shown, anchor, entries, source, rowFor],
+  );
 
   const hasOlder = cacheOlderCursor(cache) !== undefined;
 
