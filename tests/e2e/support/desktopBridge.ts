@@ -14,9 +14,11 @@ export async function installDesktopBridge(page: Page): Promise<void> {
     const records: Array<{ kind: string; name: string; args: unknown }> = [];
     const focusListeners = new Set<(focused: boolean) => void>();
     const eventListeners = new Map<string, Set<(payload: unknown) => void>>();
+    // Answers a suite may change while the page runs (see configureDesktopBridge).
+    const config = { focused: true, notificationsGranted: false };
     const op = (name: string) => (args?: unknown) => {
       records.push({ kind: 'op', name, args: args ?? null });
-      return Promise.resolve(name === 'window.isFocused' ? true : null);
+      return Promise.resolve(name === 'window.isFocused' ? config.focused : null);
     };
     const answers: Record<string, unknown> = {
       get_desktop_autostart_enabled: false,
@@ -25,6 +27,9 @@ export async function installDesktopBridge(page: Page): Promise<void> {
     Object.defineProperty(window, '__desktopBridge', {
       value: {
         records,
+        configure(next: Partial<typeof config>) {
+          Object.assign(config, next);
+        },
         focus(focused: boolean) {
           for (const callback of [...focusListeners]) callback(focused);
         },
@@ -57,13 +62,20 @@ export async function installDesktopBridge(page: Page): Promise<void> {
           },
         }),
         notification: Object.freeze({
-          isPermissionGranted: () => Promise.resolve(false),
-          requestPermission: () => Promise.resolve('denied'),
+          isPermissionGranted: () => Promise.resolve(config.notificationsGranted),
+          requestPermission: () => Promise.resolve(config.notificationsGranted ? 'granted' : 'denied'),
           send: op('notification.send'),
         }),
       }),
     });
   });
+}
+
+/** Changes what the double answers for window focus and notification permission. */
+export async function configureDesktopBridge(page: Page, config: { focused?: boolean; notificationsGranted?: boolean }): Promise<void> {
+  await page.evaluate((next) => {
+    (window as unknown as { __desktopBridge: { configure(c: object): void } }).__desktopBridge.configure(next);
+  }, config);
 }
 
 export function bridgeRecords(page: Page): Promise<BridgeRecord[]> {
