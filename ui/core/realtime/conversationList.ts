@@ -13,14 +13,22 @@ export function effectiveMessageSetting(conversation: Conversation | undefined):
   return 'notify';
 }
 
+// Entries are replaced, never changed in place, so an entry's activity time is remembered by
+// identity: moving one entry past thousands then parses no dates.
+const activityCache = new WeakMap<Conversation, number>();
+
 /** Time of the last activity: last message, else update, else creation; 0 when unreadable. */
 export function lastActivityMs(conversation: Conversation): number {
-  return (
-    timeMs(conversation.last_message?.created_at) ??
-    timeMs(conversation.updated_at) ??
-    timeMs(conversation.created_at) ??
-    0
-  );
+  let value = activityCache.get(conversation);
+  if (value === undefined) {
+    value =
+      timeMs(conversation.last_message?.created_at) ??
+      timeMs(conversation.updated_at) ??
+      timeMs(conversation.created_at) ??
+      0;
+    activityCache.set(conversation, value);
+  }
+  return value;
 }
 
 /** Pinned first, then newest activity first, then larger id first. */

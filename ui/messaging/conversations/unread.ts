@@ -20,6 +20,8 @@ interface Counted {
   entry: Conversation;
   visible: boolean;
   value: number;
+  /** The update that last saw this id. */
+  seen: number;
 }
 
 /**
@@ -29,27 +31,33 @@ interface Counted {
 export class UnreadTally {
   private counted = new Map<number, Counted>();
   private sum = 0;
+  private pass = 0;
 
   get total(): number {
     return this.sum;
   }
 
   update(list: readonly Conversation[], visibleId: number | null): number {
-    const seen = new Set<number>();
+    const pass = ++this.pass;
+    let seen = 0;
     for (const entry of list) {
       const id = entry?.id;
-      if (typeof id !== 'number' || seen.has(id)) continue;
-      seen.add(id);
+      if (typeof id !== 'number') continue;
       const visible = id === visibleId;
       const before = this.counted.get(id);
-      if (before && before.entry === entry && before.visible === visible) continue;
+      if (before?.seen === pass) continue;
+      seen += 1;
+      if (before && before.entry === entry && before.visible === visible) {
+        before.seen = pass;
+        continue;
+      }
       const value = countedUnread(entry, visibleId);
       this.sum += value - (before?.value ?? 0);
-      this.counted.set(id, { entry, visible, value });
+      this.counted.set(id, { entry, visible, value, seen: pass });
     }
-    if (seen.size !== this.counted.size) {
+    if (seen !== this.counted.size) {
       for (const [id, before] of this.counted) {
-        if (seen.has(id)) continue;
+        if (before.seen === pass) continue;
         this.sum -= before.value;
         this.counted.delete(id);
       }
