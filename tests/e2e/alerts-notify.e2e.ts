@@ -1,12 +1,13 @@
 // Alerts in Chromium against the reference server, in desktop mode with the bridge double: what a
 // live message raises while the window is in the background or in front, and the attention throttle.
-import type { Browser, Page } from 'playwright-core';
+import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { TestClient } from '../../devserver/test/client';
 import { startDevServer, type DevServer } from '../../devserver/src/server';
 import { launchChromium } from './support/chromium';
-import { clearBridgeRecords, configureDesktopBridge } from './support/desktopBridge';
-import { openDesktopApp, rail, type OpenedApp } from './support/sessionUi';
+import { lookAt, lookAway, named, openWithRecorders, plays } from './alerts-support';
+import { clearBridgeRecords } from './support/desktopBridge';
+import type { OpenedApp } from './support/sessionUi';
 
 let server: DevServer;
 let browser: Browser;
@@ -22,57 +23,6 @@ afterAll(async () => {
 });
 
 const client = (token: string) => new TestClient(server, token);
-
-interface TimedRecord {
-  kind: 'cmd' | 'op';
-  name: string;
-  args: any;
-  at: number;
-}
-
-/** Installed on every load: sounds that start playing, and arrival times of the double's records. */
-function recordAlerts() {
-  const w = window as unknown as { __alertPlays: string[]; __desktopBridge?: { records: Array<{ at?: number }> } };
-  w.__alertPlays = [];
-  const play = HTMLMediaElement.prototype.play;
-  HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
-    const src = this.currentSrc || this.src;
-    w.__alertPlays.push(src.startsWith('blob:') ? 'blob' : decodeURIComponent(new URL(src).pathname));
-    return play.call(this);
-  };
-  const records = w.__desktopBridge?.records;
-  if (records) {
-    records.push = function (...items: Array<{ at?: number }>) {
-      for (const item of items) item.at = Date.now();
-      return Array.prototype.push.apply(this, items);
-    };
-  }
-}
-
-const plays = (page: Page) => page.evaluate(() => (window as unknown as { __alertPlays: string[] }).__alertPlays.slice());
-const records = (page: Page) =>
-  page.evaluate(() => (window as unknown as { __desktopBridge: { records: TimedRecord[] } }).__desktopBridge.records.slice());
-const named = async (page: Page, name: string) => (await records(page)).filter((r) => r.name === name);
-
-/** The window is in the background: not focused, page hidden, and the desktop allows notifications. */
-async function lookAway(page: Page) {
-  await configureDesktopBridge(page, { focused: false, notificationsGranted: true });
-  await page.evaluate(() => {
-    Document.prototype.hasFocus = () => false;
-    Object.defineProperty(Document.prototype, 'visibilityState', { configurable: true, get: () => 'hidden' });
-    Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => true });
-  });
-}
-
-/** The user is looking at the window: focused and visible. */
-async function lookAt(page: Page) {
-  await configureDesktopBridge(page, { focused: true, notificationsGranted: true });
-  await page.evaluate(() => {
-    Document.prototype.hasFocus = () => true;
-    Object.defineProperty(Document.prototype, 'visibilityState', { configurable: true, get: () => 'visible' });
-    Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => false });
-  });
-}
 
 let worldCount = 0;
 
@@ -96,27 +46,12 @@ async function makeWorld() {
 
 type World = Awaited<ReturnType<typeof makeWorld>>;
 
-/** Signed in with desktop notifications on; ready once the first connection played its start sound. */
-async function openAs(world: World, state: Record<string, unknown> = {}): Promise<OpenedApp> {
-  const { viewer } = world;
-  const user = { id: viewer.id, username: viewer.username };
-  const opened = await openDesktopApp(browser, inject('uiUrl'), {
-    storage: {
-      'wexachat-native-session': JSON.stringify({ token: viewer.token, user }),
-      'wexachat-extension-state': JSON.stringify({
-        state: { token: viewer.token, currentUser: user, browserNotificationMode: 'on', ...state },
-        version: 1,
-      }),
-    },
-  });
-  // Reload with the recorders in place from the first script on.
-  await opened.page.addInitScript(recordAlerts);
-  await opened.page.reload();
-  await rail(opened.page).waitFor();
+/** Signed in with desktop notifications on, connected, with its conversations listed. */
+async function openAs(world: World): Promise<OpenedApp> {
+  const opened = await openWithRecorders(browser, inject('uiUrl'), world.viewer, { browserNotificationMode: 'on' });
   await opened.page.locator('.wc-conv-row').first().waitFor();
-  await expect.poll(() => plays(opened.page), { timeout: 15_000 }).toContain('/sounds/开始提示音.mp3');
-  const probe = client(viewer.token);
-  await expect.poll(async () => (await probe.get(`/users/${viewer.id}/online`)).body.online, { timeout: 15_000 }).toBe(true);
+  const probe = client(world.viewer.token);
+  await expect.poll(async () => (await probe.get(`/users/${world.viewer.id}/online`)).body.online, { timeout: 15_000 }).toBe(true);
   return opened;
 }
 
