@@ -71,9 +71,10 @@ export function createApiHandler(app: App, router: Router) {
       if (route.auth !== 'none') ctx.user = authenticate(app, req, route);
       if (method !== 'GET' && method !== 'HEAD') {
         const raw = await readBody(req, route.maxBody);
-        const type = String(req.headers['content-type'] ?? '').toLowerCase();
+        const type = String(req.headers['content-type'] ?? '');
+        // A multipart boundary is case-sensitive (browsers use mixed case).
         if (route.body === 'multipart') ctx.files = parseMultipart(raw, type);
-        else ctx.body = parseJsonBody(raw, type);
+        else ctx.body = parseJsonBody(raw, type.toLowerCase());
       }
       const result = await route.handler(ctx);
       if (result instanceof Reply) sendJson(res, result.status, result.body, result.headers);
