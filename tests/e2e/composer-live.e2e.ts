@@ -1,0 +1,160 @@
+// The composer and the outbox in two Chromium windows against the reference server: Ann writes
+// text, a reply, a mention, a picture and a voice clip; Ben sees each live; a pending copy turns
+// into the server copy exactly once.
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import { encodePng } from '../../devserver/src/media/demoMedia';
+import { startDevServer, type DevServer } from '../../devserver/src/server';
+import {
+  badgeOf,
+  convRow,
+  editor,
+  launchWithFakeMicrophone,
+  listOrder,
+  makePerson,
+  messageList,
+  openAs,
+  openConversation,
+  rowById,
+  rowIds,
+  storedMessages,
+  type Person,
+} from './support/composerUi';
+import { screenshot } from './support/sessionUi';
+
+let server: DevServer;
+let browser: Browser;
+let ann: Person;
+let ben: Person;
+let cat: Person;
+let group: number;
+let direct: number;
+
+beforeAll(async () => {
+  server = await startDevServer({ port: inject('apiPort'), sendRateLimitPerMinute: 0 });
+  browser = await launchWithFakeMicrophone();
+  ann = await makePerson(server, 'ann_cmp', '安安');
+  ben = await makePerson(server, 'ben_cmp', '本本');
+  cat = await makePerson(server, 'cat_cmp', '猫猫');
+  server.hooks.makeFriends(ann.id, ben.id);
+  server.hooks.makeFriends(ann.id, cat.id);
+  group = (await ann.api.post('/conversations/groups', { title: '作品交流', member_ids: [ben.id, cat.id] })).body.id;
+  direct = (await ann.api.post('/conversations/direct', { user_id: ben.id })).body.id;
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function typeAndSend(page: Page, text: string): Promise<void> {
+  await editor(page).click();
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+function pictureFile(name: string) {
+  return { name, mimeType: 'image/png', buffer: encodePng(Buffer.alloc(40 * 30 * 3, 0x5a), 40, 30) };
+}
+
+function lastStored(conversationId: number) {
+  const all = storedMessages(server, conversationId);
+  return all[all.length - 1];
+}
+
+/** Every nonce stored once: no send was ever duplicated. */
+function expectNoDuplicates(conversationId: number): void {
+  const nonces = storedMessages(server, conversationId).map((m) => m.client_nonce).filter((n): n is string => n !== null);
+  expect(new Set(nonces).size).toBe(nonces.length);
+}
+
+describe('sending from the composer', () => {
+  it('sends text, a reply, a mention, a picture and a voice clip that the other side sees live', async () => {
+    const a = await openAs(browser, inject('uiUrl'), ann);
+    const b = await openAs(browser, inject('uiUrl'), ben);
+    try {
+      await openConversation(a.page, group);
+      await openConversation(b.page, group);
+
+      // Text.
+      await typeAndSend(a.page, '大家好，周末交作品');
+      await expect.poll(() => lastStored(group)?.content).toBe('大家好，周末交作品');
+      const text = lastStored(group);
+      expect(text.client_nonce).toMatch(/^c[0-9a-z]{20,39}$/);
+      await rowById(b.page, text.id).getByText('大家好，周末交作品').waitFor();
+      await expect.poll(() => editor(a.page).textContent()).toBe('');
+
+      // A reply to Ben's question: double-clicking the row quotes it (and mentions Ben in a group).
+      const question = (await ben.api.post(`/conversations/${group}/messages`, { content: '谁来做封面？' })).body;
+      await rowById(a.page, question.id).getByText('谁来做封面？').dblclick();
+      await a.page.getByTestId('composer-quote').getByText('回复 本本').waitFor();
+      await a.page.keyboard.type('我来');
+      await a.page.keyboard.press('Enter');
+      await expect.poll(() => lastStored(group)?.content).toBe('@本本 我来');
+      const reply = lastStored(group);
+      expect(reply.metadata).toMatchObject({ quote: { message_id: question.id, sender_name: '本本' }, mentions: [{ user_id: ben.id, name: '本本' }] });
+      await rowById(b.page, reply.id).locator('.wx-msg-quote').getByText('谁来做封面？').waitFor();
+      await expect(a.page.getByTestId('composer-quote').count()).resolves.toBe(0);
+
+      // A mention chosen in the picker.
+      await editor(a.page).click();
+      await a.page.keyboard.type('@猫');
+      const picker = a.page.getByRole('listbox', { name: '提醒谁' });
+      await picker.getByRole('option', { name: '猫猫' }).waitFor();
+      // The owner may mention everyone: that option comes first.
+      await expect(picker.getByRole('option').first().textContent()).resolves.toContain('全体成员');
+      await a.page.keyboard.press('ArrowDown');
+      await a.page.keyboard.press('Enter');
+      await a.page.keyboard.type('你画插图');
+      await a.page.keyboard.press('Enter');
+      await expect.poll(() => lastStored(group)?.content).toBe('@猫猫 你画插图');
+      const mention = lastStored(group);
+      expect(mention.metadata).toEqual({ mentions: [{ user_id: cat.id, name: '猫猫' }] });
+      await rowById(b.page, mention.id).getByText('@猫猫').waitFor();
+
+      // A picture: staged, then sent as an image message.
+      await a.page.getByTestId('composer-picture-input').setInputFiles(pictureFile('草图.png'));
+      await a.page.getByTestId('composer-pictures').getByText('1 / 9').waitFor();
+      await a.page.getByRole('button', { name: '发送', exact: true }).click();
+      await expect.poll(() => lastStored(group)?.type).toBe('image');
+      const picture = lastStored(group);
+      expect(picture.content).toMatch(/^\/uploads\/message-images\//);
+      await rowById(b.page, picture.id).locator('img').first().waitFor();
+
+      // A voice clip from the fake microphone.
+      await a.page.getByRole('button', { name: '语音消息' }).click();
+      await a.page.getByText(/录音中 0:0\d/).waitFor();
+      await a.page.waitForTimeout(1500);
+      await a.page.getByRole('button', { name: '结束录音' }).click();
+      await a.page.getByTestId('composer-voice').getByText('待发送语音').waitFor();
+      await a.page.getByRole('button', { name: '发送', exact: true }).click();
+      await expect.poll(() => lastStored(group)?.type, { timeout: 15_000 }).toBe('voice');
+      const voice = lastStored(group);
+      expect(voice.content).toMatch(/^\/uploads\/message-voices\//);
+      const clip = (voice.metadata as { voice: { duration_ms: number; waveform: number[]; content_type: string } }).voice;
+      expect(clip.duration_ms).toBeGreaterThanOrEqual(1000);
+      expect(clip.waveform).toHaveLength(28);
+      await rowById(b.page, voice.id).getByRole('button', { name: '播放语音' }).waitFor();
+      await screenshot(b.page, 'composer-live-receiver');
+
+      // Each message once, in the order sent, on both sides.
+      const sent = [text.id, question.id, reply.id, mention.id, picture.id, voice.id];
+      for (const page of [a.page, b.page]) {
+        await expect.poll(async () => (await rowIds(page)).filter((id) => sent.includes(id) || id < 0)).toEqual(sent);
+      }
+      expectNoDuplicates(group);
+
+      // Ben reads the group while Ann writes in their direct chat: the row moves up with a badge.
+      await convRow(a.page, direct).click();
+      await editor(a.page).waitFor();
+      expect((await listOrder(b.page))[0]).toBe(group);
+      await typeAndSend(a.page, '私聊一下');
+      await expect.poll(() => listOrder(b.page)).toEqual([direct, group]);
+      await expect.poll(() => badgeOf(b.page, direct)).toBe('1');
+      await expect.poll(() => convRow(b.page, direct).locator('.wc-conv-preview').textContent()).toBe('私聊一下');
+    } finally {
+      await a.context.close();
+      await b.context.close();
+    }
+  });
+});
