@@ -157,4 +157,68 @@ describe('sending from the composer', () => {
       await b.context.close();
     }
   });
+
+  it('replaces the pending copy exactly once when the echo comes before the answer', async () => {
+    const a = await openAs(browser, inject('uiUrl'), ann);
+    const b = await openAs(browser, inject('uiUrl'), ben);
+    try {
+      const opener = (await ben.api.post(`/conversations/${group}/messages`, { content: '先来一条' })).body;
+      await openConversation(a.page, group);
+      await openConversation(b.page, group);
+      await rowById(a.page, opener.id).waitFor();
+      // Hold the answer to the send until the echo has done its work.
+      let release!: () => void;
+      const released = new Promise<void>((resolve) => (release = resolve));
+      let held = 0;
+      await a.page.route(`**/api/v1/conversations/${group}/messages`, async (route) => {
+        if (route.request().method() !== 'POST') return route.continue();
+        const response = await route.fetch();
+        held += 1;
+        await released;
+        await route.fulfill({ response });
+      });
+      const TEXT = '回声先到，回答后到';
+      await a.page.evaluate((text) => {
+        const list = document.querySelector('[role="log"][aria-label="消息列表"]')!;
+        const probe = { max: 0, ids: [] as number[], nodes: new Set<Element>() };
+        (window as unknown as { __probe: typeof probe }).__probe = probe;
+        const check = () => {
+          const rows = [...list.querySelectorAll('[data-msgid]')].filter((row) => row.textContent?.includes(text));
+          probe.max = Math.max(probe.max, rows.length);
+          for (const row of rows) {
+            const id = Number(row.getAttribute('data-msgid'));
+            if (probe.ids[probe.ids.length - 1] !== id) probe.ids.push(id);
+            probe.nodes.add(row);
+          }
+        };
+        new MutationObserver(check).observe(list, { subtree: true, childList: true, attributes: true, characterData: true });
+      }, TEXT);
+      const readProbe = () =>
+        a.page.evaluate(() => {
+          const probe = (window as unknown as { __probe: { max: number; ids: number[]; nodes: Set<Element> } }).__probe;
+          return { max: probe.max, ids: probe.ids, nodes: probe.nodes.size };
+        });
+
+      await typeAndSend(a.page, TEXT);
+      await expect.poll(() => lastStored(group)?.content).toBe(TEXT);
+      const stored = lastStored(group);
+      // The answer is still held: only the echo can have turned the row into the server copy.
+      await rowById(a.page, stored.id).getByText(TEXT).waitFor();
+      expect(held).toBe(1);
+      release();
+      await rowById(b.page, stored.id).getByText(TEXT).waitFor();
+      // Past the pending entry's linger: still one row, never two at a time, one DOM node throughout.
+      await a.page.waitForTimeout(3500);
+      const probe = await readProbe();
+      expect(probe.max).toBe(1);
+      expect(probe.ids).toEqual([-1, stored.id]);
+      expect(probe.nodes).toBe(1);
+      expect((await rowIds(a.page)).filter((id) => id < 0)).toEqual([]);
+      expect(storedMessages(server, group).filter((m) => m.content === TEXT)).toHaveLength(1);
+      expect(await messageList(b.page).getByText(TEXT).count()).toBe(1);
+    } finally {
+      await a.context.close();
+      await b.context.close();
+    }
+  });
 });
