@@ -9,6 +9,7 @@ import { openExternal } from '../../messaging/content/openExternal';
 import { Avatar } from '../common/Avatar';
 import { copyToClipboard } from '../common/clipboard';
 import { useTimedFlag } from '../common/useFlag';
+import { layerRoot } from '../common/layerRoot';
 import { ownCardPlacement, type CardPlacement } from '../titlebar/placement';
 import { BadgesRow, BioRow, CcwRow } from './cardRows';
 import { useUserOnline } from './onlineStatus';
@@ -176,6 +177,6 @@ export function OwnProfileCard({ user, anchor, onClose }: OwnProfileCardProps) {
         </footer>
       </div>
     </div>,
-    document.body,
+    layerRoot(),
   );
 }

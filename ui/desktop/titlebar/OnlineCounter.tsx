@@ -4,6 +4,7 @@ import { createPortal } from 'react-dom';
 import { displayName } from '../../core/records/users';
 import { useAppStore } from '../../core/state/store';
 import { Avatar } from '../common/Avatar';
+import { layerRoot } from '../common/layerRoot';
 import { onlineUsersQuery } from './onlineUsers';
 import { onlinePopoverPosition } from './placement';
 
@@ -70,7 +71,7 @@ function OnlinePopover({
         </ul>
       )}
     </div>,
-    document.body,
+    layerRoot(),
   );
 }
 

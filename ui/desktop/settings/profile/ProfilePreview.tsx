@@ -18,7 +18,7 @@ export function ProfilePreview({ form, user }: { form: ProfileForm; user: User |
       style={{ ['--wc-profile-accent' as string]: accent }}
       aria-label="资料预览"
     >
-      <div className="wc-profile-preview-cover" style={cover ? { backgroundImage: `url("${cover}")` } : undefined} />
+      <div className="wc-profile-preview-cover" style={cover ? { backgroundImage: `url("${cover.replace(/["\\\n]/g, encodeURIComponent)}")` } : undefined} />
       <div className="wc-profile-preview-card">
         <Avatar label={name} user={user} url={form.avatar_url} size="lg" />
         <strong className="wc-profile-preview-name">{name}</strong>
