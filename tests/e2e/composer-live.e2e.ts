@@ -221,4 +221,34 @@ describe('sending from the composer', () => {
       await b.context.close();
     }
   });
+
+  it('confirms pictures in a dialog after switching the paste mode, with a caption', async () => {
+    const a = await openAs(browser, inject('uiUrl'), ann);
+    try {
+      await openConversation(a.page, direct);
+      const input = a.page.getByTestId('composer-picture-input');
+      await input.setInputFiles([pictureFile('一.png'), pictureFile('二.png')]);
+      await a.page.getByTestId('composer-pictures').getByText('2 / 9').waitFor();
+      await a.page.getByRole('button', { name: '改为确认后发送' }).click();
+      const dialog = a.page.getByRole('dialog', { name: '发送图片' });
+      await dialog.getByText('2 / 9 张').waitFor();
+      await dialog.getByRole('button', { name: '去掉这张' }).first().click();
+      await dialog.getByText('1 / 9 张').waitFor();
+      await dialog.getByPlaceholder('添加说明（可选），回车发送').fill('封面草稿');
+      await dialog.getByPlaceholder('添加说明（可选），回车发送').press('Enter');
+      await expect.poll(() => lastStored(direct)?.content).toBe('封面草稿');
+      const message = lastStored(direct);
+      expect(message.type).toBe('text');
+      expect((message.metadata as { images: string[] }).images).toHaveLength(1);
+      expect(await dialog.count()).toBe(0);
+      // The mode is remembered: the next picture opens the dialog again.
+      expect(JSON.parse((await a.page.evaluate(() => localStorage.getItem('wexachat-composer-prefs')))!)).toEqual({ state: { pasteImageMode: 'confirm' }, version: 1 });
+      await input.setInputFiles(pictureFile('三.png'));
+      await dialog.getByRole('button', { name: '发送（1）' }).click();
+      await expect.poll(() => lastStored(direct)?.type).toBe('image');
+      expectNoDuplicates(direct);
+    } finally {
+      await a.context.close();
+    }
+  });
 });

@@ -144,4 +144,15 @@ describe('composer', () => {
     t.key('Enter');
     expect(sent).toEqual([]);
   });
+
+  it('the emoji panel puts a glyph at the caret and remembers it as recent', () => {
+    const t = setup(DIRECT);
+    t.type('好');
+    fireEvent.click(screen.getByRole('button', { name: '表情' }));
+    fireEvent.click(screen.getAllByRole('button', { name: '👍' })[0]);
+    expect(t.editor().textContent).toBe('好👍');
+    expect(JSON.parse(localStorage.getItem('wexachat.desktop.emojiRecent.1')!)).toEqual({ emojis: ['👍'], stickers: [] });
+    // No group tab outside a group.
+    expect(screen.queryByRole('tab', { name: '本群表情' })).toBeNull();
+  });
 });
