@@ -10,8 +10,13 @@ let started = false;
 export function startSessionRestore(desktop: boolean): void {
   if (started) return;
   started = true;
+  // Desktop mode reads local storage synchronously: no restoring screen to show.
+  if (desktop) {
+    void restoreSession(true);
+    return;
+  }
   restoreStore.setState({ restoring: true });
-  void restoreSession(desktop).finally(() => restoreStore.setState({ restoring: false }));
+  void restoreSession(false).finally(() => restoreStore.setState({ restoring: false }));
 }
 
 export function useRestoring(): boolean {
