@@ -306,7 +306,7 @@ export const Timeline = forwardRef<TimelineHandle, TimelineProps>(function Timel
   const showLatest = data.state === 'ready' && (!follow.atBottom || !attached);
 
   return (
-    <div className="tl-root" data-attached={attached ? 'true' : 'false'}>
+    <div className="tl-root" data-attached={attached ? 'true' : 'false'} data-rows={data.rows.length}>
       <div className="tl-list-area">
         {data.state === 'ready' ? (
           <VirtualList<TimelineRow>

@@ -15,7 +15,7 @@ import {
 } from 'react';
 import { ESTIMATED_ROW_PX, JUMP_TOP_MARGIN_PX, OFFSCREEN_MARGIN_PX, OVERSCAN_PX } from './constants';
 import { anchorCorrection, pickAnchor, type AnchorMark, type RowBox } from './scrollAnchor';
-import { alignedTop, prefixOffsets, visibleRange, type Alignment, type RowRange } from './virtualWindow';
+import { alignedTop, nextRange, prefixOffsets, type Alignment, type RowRange } from './virtualWindow';
 
 export interface VirtualRow {
   key: string;
@@ -176,9 +176,9 @@ function VirtualListInner<T extends VirtualRow>(props: VirtualListProps<T>, ref:
   const wantedRange = useCallback((): KeyRange | null => {
     const scroller = scrollerRef.current;
     if (!scroller) return null;
-    const { offsets: model, rows: current } = state.current;
+    const { offsets: model, rows: current, range: drawn } = state.current;
     if (current.length === 0) return { startKey: null, endKey: null };
-    const next = visibleRange(model, scroller.scrollTop - rowsTop(), scroller.clientHeight, OVERSCAN_PX);
+    const next = nextRange(drawn, model, scroller.scrollTop - rowsTop(), scroller.clientHeight, OVERSCAN_PX);
     return { startKey: current[next.start]?.key ?? null, endKey: current[Math.max(next.start, next.end - 1)]?.key ?? null };
   }, [rowsTop]);
 

@@ -33,10 +33,29 @@ export function timeSeparatorLabel(date: Date, now: Date): string {
   return `${date.getFullYear()}/${pad(date.getMonth() + 1)}/${pad(date.getDate())} ${clock}`;
 }
 
+// Placement runs over every row on each change of the list; message records are immutable, so
+// their derived facts are kept per record.
+const noticeCache = new WeakMap<Message, boolean>();
+const timeCache = new WeakMap<Message, number | null>();
+
 /** System messages and recalled ones are centred notices that never group. */
 export function isNoticeRow(message: Message): boolean {
-  const kind = messageKind(message);
-  return kind === 'system' || kind === 'recalled';
+  let notice = noticeCache.get(message);
+  if (notice === undefined) {
+    const kind = messageKind(message);
+    notice = kind === 'system' || kind === 'recalled';
+    noticeCache.set(message, notice);
+  }
+  return notice;
+}
+
+function timeOf(message: Message): number | null {
+  let time = timeCache.get(message);
+  if (time === undefined) {
+    time = parseTime(message.created_at)?.getTime() ?? null;
+    timeCache.set(message, time);
+  }
+  return time;
 }
 
 /** Placement of each row against the previous one. */
@@ -45,7 +64,7 @@ export function placeRows(messages: readonly Message[], dividerBeforeId: number 
   let previousTime: number | null = null;
   let previous: Message | null = null;
   for (const message of messages) {
-    const time = parseTime(message.created_at)?.getTime() ?? null;
+    const time = timeOf(message);
     const timeLabel =
       time !== null && (previous === null || (previousTime !== null && time - previousTime >= SEPARATOR_GAP_MS))
         ? timeSeparatorLabel(new Date(time), now)

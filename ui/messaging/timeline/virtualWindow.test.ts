@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { anchorCorrection, pickAnchor } from './scrollAnchor';
-import { alignedTop, prefixOffsets, rowAt, visibleRange } from './virtualWindow';
+import { alignedTop, nextRange, prefixOffsets, rowAt, visibleRange } from './virtualWindow';
 
 describe('virtual window', () => {
   const offsets = prefixOffsets([100, 50, 200, 50, 100]); // 0 100 150 350 400 500
@@ -43,6 +43,16 @@ describe('virtual window', () => {
     expect(range.end - range.start).toBeLessThan(40);
     expect(range.start).toBeLessThanOrEqual(2500);
     expect(range.end).toBeGreaterThan(2510);
+  });
+
+  it('keeps the drawn range while it still covers the viewport with half the overscan', () => {
+    const rows = prefixOffsets(new Array(100).fill(50));
+    const drawn = nextRange(null, rows, 2000, 500, 400);
+    expect(drawn).toEqual({ start: 32, end: 59 });
+    expect(nextRange(drawn, rows, 1900, 500, 400)).toBe(drawn);
+    expect(nextRange(drawn, rows, 2150, 500, 400)).toBe(drawn);
+    expect(nextRange(drawn, rows, 1700, 500, 400)).toEqual({ start: 26, end: 53 });
+    expect(nextRange({ start: 0, end: 0 }, rows, 0, 500, 400)).toEqual({ start: 0, end: 19 });
   });
 
   it.each<[string, number, 'center' | 'top', number]>([

@@ -37,6 +37,16 @@ export function visibleRange(offsets: readonly number[], top: number, height: nu
   return { start, end: Math.min(count, last + 1) };
 }
 
+/**
+ * The rows to draw next: the current range is kept while it still covers the viewport with half
+ * the overscan on each side, so that scrolling redraws the list only every few hundred pixels.
+ */
+export function nextRange(current: RowRange | null, offsets: readonly number[], top: number, height: number, overscan: number): RowRange {
+  const needed = visibleRange(offsets, top, height, overscan / 2);
+  if (current && current.start <= needed.start && current.end >= needed.end && current.end - current.start > 0) return current;
+  return visibleRange(offsets, top, height, overscan);
+}
+
 export function sameRange(a: RowRange, b: RowRange): boolean {
   return a.start === b.start && a.end === b.end;
 }
