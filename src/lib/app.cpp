@@ -15,7 +15,6 @@
 #include "attention.h"
 #include "bridge.h"
 #include "bridge_protocol.h"
-#include "gtk_compat.h"
 #include "main_window_gtk.h"
 #include "platform_gtk.h"
 #include "single_instance.h"
@@ -91,7 +90,6 @@ void run(const RunHooks& hooks) {
 
   Bridge bridge(app);
 
-  compat::prepare_environment();
   GError* error = nullptr;
   if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
     const std::string reason = error ? error->message : "cannot open display";

@@ -1,20 +1,10 @@
 #include "gtk_compat.h"
 
-#include <cstdlib>
-
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
 
 namespace wexachat::compat {
-
-void prepare_environment() {
-  // The DMA-BUF renderer needs a GPU device; on plain X servers (Xvfb, remote X) it draws nothing.
-  const char* display = std::getenv("DISPLAY");
-  if (display && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) {
-    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
-  }
-}
 
 std::optional<std::string> script_message_text(gpointer signal_argument) {
   // API 4.1 hands over a WebKitJavascriptResult (deprecated since 2.40 but still what the signal
@@ -27,15 +17,6 @@ std::optional<std::string> script_message_text(gpointer signal_argument) {
   std::string out = text ? text : "";
   g_free(text);
   return out;
-}
-
-void choose_rendering(WebKitSettings* settings) {
-  bool render_node = false;
-  if (GDir* dir = g_dir_open("/dev/dri", 0, nullptr)) {
-    while (const gchar* name = g_dir_read_name(dir)) render_node = render_node || g_str_has_prefix(name, "renderD");
-    g_dir_close(dir);
-  }
-  if (!render_node) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 void run_script(WebKitWebView* view, const std::string& script) {

@@ -8,16 +8,9 @@
 
 namespace wexachat::compat {
 
-// Adjusts the process environment before GTK starts (renderer choices that break on some X servers).
-void prepare_environment();
-
 // The text of a message posted to a script message handler (the signal's argument type differs
 // between WebKit API versions).
 std::optional<std::string> script_message_text(gpointer signal_argument);
-
-// Chooses GPU compositing only where a GPU render node exists: on software GL (llvmpipe) it costs
-// tens of megabytes per process and slows the first paint.
-void choose_rendering(WebKitSettings* settings);
 
 // Runs a script in the main world of the page without waiting for its result.
 void run_script(WebKitWebView* view, const std::string& script);

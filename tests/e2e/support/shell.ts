@@ -8,7 +8,7 @@
 //
 // The shell embeds build/ui-dist, whose API base comes from .env.example (port 8787).
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { connect, type Socket } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -89,6 +89,42 @@ function stopProcess(child: ChildProcess, graceMs: number): Promise<number | nul
 }
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** A process and all its descendants (the shell's WebKit processes), read from /proc. */
+export function processTree(root: number): number[] {
+  const children = new Map<number, number[]>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      children.set(ppid, [...(children.get(ppid) ?? []), Number(entry)]);
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const out: number[] = [];
+  const visit = (pid: number) => {
+    out.push(pid);
+    for (const child of children.get(pid) ?? []) visit(child);
+  };
+  visit(root);
+  return out;
+}
+
+/** Waits until none of `pids` is alive any more (WebKit's processes finish shortly after the shell). */
+async function waitGone(pids: number[], limitMs: number): Promise<void> {
+  const deadline = Date.now() + limitMs;
+  const alive = () => pids.filter((pid) => existsSync(`/proc/${pid}/stat`) && !readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z '));
+  while (alive().length > 0 && Date.now() < deadline) await sleep(50);
+  for (const pid of alive()) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      // gone meanwhile
+    }
+  }
+}
 
 /** A newline-delimited JSON connection to the shell's test host. */
 class HostConnection {
@@ -207,7 +243,9 @@ export async function startShell(options: ShellOptions = {}): Promise<ShellHandl
   const quit = async () => {
     host?.close();
     host = null;
+    const tree = shell.pid ? processTree(shell.pid).slice(1) : [];
     await stopProcess(shell, 15_000);
+    await waitGone(tree, 10_000);
   };
 
   await launch();

@@ -66,6 +66,18 @@ TEST_F(Page, EmbeddedInterfaceRendersWithoutAnyNetworkRequest) {
   EXPECT_EQ(served, Json::array({200, "text/javascript; charset=utf-8", 404}));
 }
 
+TEST_F(Page, PageIsDrawnIntoTheWindow) {
+  start();
+  // A full-window layer of a colour nothing else uses; the screen must show it in the window's middle.
+  js(R"(
+    const layer = document.createElement('div');
+    layer.style.cssText = 'position:fixed;inset:0;z-index:2147483647;background:rgb(12,34,56)';
+    document.body.append(layer);
+  )");
+  EXPECT_TRUE(eventually([&] { return screen_pixel(sandbox_, 960, 540) == 0x0C2238u; }))
+      << std::hex << screen_pixel(sandbox_, 960, 540).value_or(0);
+}
+
 TEST_F(Page, BridgeIsInPlaceAndCannotBeReplaced) {
   start();
   EXPECT_EQ(js(R"(

@@ -10,6 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -47,6 +51,47 @@ std::vector<std::string> inherited_env() {
   std::vector<std::string> out;
   for (char** e = environ; *e; ++e) out.emplace_back(*e);
   return out;
+}
+
+// The descendants of `root` (the shell's WebKit processes), read from /proc.
+std::vector<pid_t> descendants(pid_t root) {
+  std::map<pid_t, std::vector<pid_t>> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_text(entry.path() / "stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    pid_t ppid = 0;
+    char state = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2) children[ppid].push_back(std::stoi(name));
+  }
+  std::vector<pid_t> out;
+  std::vector<pid_t> todo{root};
+  while (!todo.empty()) {
+    const pid_t pid = todo.back();
+    todo.pop_back();
+    for (pid_t child : children[pid]) {
+      out.push_back(child);
+      todo.push_back(child);
+    }
+  }
+  return out;
+}
+
+bool alive(pid_t pid) {
+  const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] != 'Z';
+}
+
+// WebKit's processes end shortly after the shell; the sandbox is removed only once they have.
+void wait_gone(const std::vector<pid_t>& pids, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (pid_t pid : pids) {
+    while (alive(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    if (alive(pid)) kill(pid, SIGKILL);
+  }
 }
 
 void stop_process(pid_t pid, std::chrono::milliseconds grace) {
@@ -137,7 +182,9 @@ Shell::Shell(const Sandbox& sandbox, std::string binary, std::map<std::string, s
 
 Shell::~Shell() {
   if (host_fd_ >= 0) close(host_fd_);
+  const auto children = descendants(pid_);
   if (!status_) stop_process(pid_, 10s);
+  wait_gone(children, 10s);
 }
 
 bool Shell::running() { return !wait_exit(0ms).has_value(); }
@@ -157,8 +204,11 @@ std::optional<int> Shell::wait_exit(std::chrono::milliseconds limit) {
 }
 
 std::optional<int> Shell::terminate(std::chrono::milliseconds limit) {
+  const auto children = descendants(pid_);
   if (!status_) kill(pid_, SIGTERM);
-  return wait_exit(limit);
+  const auto status = wait_exit(limit);
+  wait_gone(children, 10s);
+  return status;
 }
 
 std::string Shell::stderr_text() const { return read_text(stderr_path_); }
@@ -232,6 +282,18 @@ std::string run_tool(const Sandbox& sandbox, const std::vector<std::string>& arg
   int status = 0;
   waitpid(pid, &status, 0);
   return read_text(out);
+}
+
+std::optional<uint32_t> screen_pixel(const Sandbox& sandbox, int x, int y) {
+  Display* display = XOpenDisplay(sandbox.display().c_str());
+  if (!display) return std::nullopt;
+  std::optional<uint32_t> colour;
+  if (XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap)) {
+    colour = static_cast<uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return colour;
 }
 
 std::string read_text(const fs::path& path) {

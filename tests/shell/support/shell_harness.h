@@ -102,6 +102,9 @@ bool eventually(Pred pred, std::chrono::milliseconds limit = 20s) {
 // Runs a program (X tools) with the sandbox's display; answers its standard output.
 std::string run_tool(const Sandbox& sandbox, const std::vector<std::string>& argv);
 
+// The colour (0xRRGGBB) of one pixel of the screen, or nothing when the display cannot be read.
+std::optional<uint32_t> screen_pixel(const Sandbox& sandbox, int x, int y);
+
 std::string read_text(const fs::path& path);
 void write_text(const fs::path& path, const std::string& text);
 
