@@ -69,6 +69,8 @@ def load_lame():
                                         ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
     lame.lame_encode_flush.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     lame.lame_close.argtypes = [ctypes.c_void_p]
+    lame.lame_get_lametag_frame.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t]
+    lame.lame_get_lametag_frame.restype = ctypes.c_size_t
     return lame
 
 
@@ -83,7 +85,8 @@ def encode(lame, samples):
         lame.lame_set_mode(handle, 3)  # mono
         lame.lame_set_brate(handle, 96)
         lame.lame_set_quality(handle, 2)
-        lame.lame_set_bWriteVbrTag(handle, 0)
+        # The "Info" frame tells players the exact length before decoding, and the encoder padding.
+        lame.lame_set_bWriteVbrTag(handle, 1)
         if lame.lame_init_params(handle) < 0:
             raise RuntimeError('LAME refused the parameters')
         pcm = (ctypes.c_short * len(samples))(*[max(-32767, min(32767, int(s * 32767))) for s in samples])
@@ -96,7 +99,12 @@ def encode(lame, samples):
         flushed = lame.lame_encode_flush(handle, buffer, size)
         if flushed < 0:
             raise RuntimeError(f'LAME flush failed ({flushed})')
-        return data + buffer.raw[:flushed]
+        data += buffer.raw[:flushed]
+        tag_size = lame.lame_get_lametag_frame(handle, buffer, size)
+        if tag_size <= 0 or tag_size > len(data):
+            raise RuntimeError('LAME gave no Info frame')
+        # The stream starts with a placeholder frame of that size; the finished tag replaces it.
+        return buffer.raw[:tag_size] + data[tag_size:]
     finally:
         lame.lame_close(handle)
 

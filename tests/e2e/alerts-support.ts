@@ -17,8 +17,10 @@ export function recordAlerts() {
   w.__alertPlays = [];
   const play = HTMLMediaElement.prototype.play;
   HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
-    const src = this.currentSrc || this.src;
-    w.__alertPlays.push(src.startsWith('blob:') ? 'blob' : decodeURIComponent(new URL(src).pathname));
+    // The alerts name what they play (built-in file or custom id); other audio shows its address.
+    const source = this.dataset.sound || this.currentSrc || this.src;
+    const custom = source.startsWith('snd:') || source.startsWith('blob:');
+    w.__alertPlays.push(custom ? 'blob' : decodeURIComponent(new URL(source, location.href).pathname));
     return play.call(this);
   };
   const records = w.__desktopBridge?.records;

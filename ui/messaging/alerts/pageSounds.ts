@@ -7,7 +7,18 @@ import { AlertSoundPlayer } from './soundPlayer';
 import { soundSettingsStore } from './soundSettingsStore';
 
 export const soundPlayer = new AlertSoundPlayer({
-  createAudio: typeof Audio === 'undefined' ? null : (url) => new Audio(url),
+  createAudio:
+    typeof Audio === 'undefined'
+      ? null
+      : (url, source) => {
+          const audio = new Audio(url);
+          audio.dataset.sound = source;
+          return audio;
+        },
+  loadAsset: async (url) => {
+    const answer = await fetch(url);
+    return answer.ok ? answer.blob() : null;
+  },
   assets: soundAssetStore,
   settings: soundSettingsStore.get,
   soundsOn: () => useAppStore.getState().soundNotificationMode === 'on',

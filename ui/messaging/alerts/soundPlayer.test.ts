@@ -130,6 +130,55 @@ describe('choosing the sound to play', () => {
   });
 });
 
+describe('built-in sounds from a local copy', () => {
+  function withLoader(loadAsset: (url: string) => Promise<Blob | null>) {
+    const audios: FakeAudio[] = [];
+    const sources: string[] = [];
+    let made = 0;
+    const player = new AlertSoundPlayer({
+      createAudio: (url, source) => {
+        sources.push(source);
+        const audio = new FakeAudio(url);
+        audios.push(audio);
+        return audio;
+      },
+      loadAsset,
+      assets: new MemoryAssetStore(),
+      settings: defaultSoundSettings,
+      soundsOn: () => true,
+      createObjectUrl: () => `blob:asset-${made++}`,
+      revokeObjectUrl: () => undefined,
+      now: () => NOW,
+    });
+    return { player, audios, sources };
+  }
+
+  it('reads each file once and plays the kept copy', async () => {
+    const loads: string[] = [];
+    const { player, audios, sources } = withLoader(async (url) => {
+      loads.push(url);
+      return audioBlob();
+    });
+    await Promise.all([player.playAlert('message'), player.playAlert('message')]);
+    await player.playAlert('message');
+    expect(loads).toEqual([defaultSoundUrl('message')]);
+    expect(audios.map((a) => [a.url, a.plays])).toEqual([['blob:asset-0', 3]]);
+    expect(sources).toEqual([defaultSoundUrl('message')]);
+  });
+
+  it('plays the file’s own address when it cannot be read, and tries again next time', async () => {
+    let fail = true;
+    const { player, audios } = withLoader(async () => {
+      if (fail) throw new Error('offline');
+      return audioBlob();
+    });
+    await player.playAlert('join');
+    fail = false;
+    await player.playAlert('join');
+    expect(audios.map((a) => a.url)).toEqual([defaultSoundUrl('join'), 'blob:asset-0']);
+  });
+});
+
 describe('orphan clean-up', () => {
   it('runs once, on the first sound, and keeps referenced and recent audio', async () => {
     const { player, assets } = setup(useCustom);

@@ -15,8 +15,13 @@ export interface AlertAudio {
 }
 
 export interface SoundPlayerDeps {
-  /** Null where the page cannot play audio. */
-  createAudio: ((url: string) => AlertAudio) | null;
+  /** Null where the page cannot play audio; `source` names what the address holds (asset or custom id). */
+  createAudio: ((url: string, source: string) => AlertAudio) | null;
+  /**
+   * Reads a built-in sound file. Some web views cannot stream media from the app's own scheme
+   * although they fetch it, so built-in sounds play from a local copy; null keeps the plain address.
+   */
+  loadAsset?: (url: string) => Promise<Blob | null>;
   assets: SoundAssetStore;
   settings: () => SoundSettings;
   soundsOn: () => boolean;
@@ -36,6 +41,7 @@ function isMediaError(audio: AlertAudio, error: unknown): boolean {
 export class AlertSoundPlayer {
   private readonly players = new Map<SoundSlot, { url: string; audio: AlertAudio }>();
   private readonly customUrls = new Map<string, string>();
+  private readonly assetUrls = new Map<string, Promise<string>>();
   private readonly missing = new Set<string>();
   private readonly missingListeners = new Set<() => void>();
   private cleanupStarted = false;
@@ -100,6 +106,26 @@ export class AlertSoundPlayer {
     return url;
   }
 
+  /** The address to play a built-in sound from: a kept local copy when it could be read, else the file's own. */
+  defaultUrl(slot: SoundSlot): Promise<string> {
+    const address = defaultSoundUrl(slot);
+    const { loadAsset } = this.deps;
+    if (!loadAsset) return Promise.resolve(address);
+    let pending = this.assetUrls.get(address);
+    if (!pending) {
+      pending = loadAsset(address).then(
+        (blob) => (blob && blob.size > 0 ? this.deps.createObjectUrl(blob) : address),
+        () => address,
+      );
+      this.assetUrls.set(address, pending);
+      // A failed read is tried again next time.
+      void pending.then((url) => {
+        if (url === address) this.assetUrls.delete(address);
+      });
+    }
+    return pending;
+  }
+
   private setMissing(id: string, missing: boolean): void {
     if (missing === this.missing.has(id)) return;
     if (missing) this.missing.add(id);
@@ -115,21 +141,22 @@ export class AlertSoundPlayer {
     this.startCleanup();
     try {
       if (slotSettings.mode === 'custom' && slotSettings.custom) {
-        const url = await this.customUrl(slotSettings.custom.id);
-        if (url && (await this.playUrl(slot, url, settings.volume)) === 'played') return;
+        const { id } = slotSettings.custom;
+        const url = await this.customUrl(id);
+        if (url && (await this.playUrl(slot, url, id, settings.volume)) === 'played') return;
         this.stopSlot(slot);
       }
-      await this.playUrl(slot, defaultSoundUrl(slot), settings.volume);
+      await this.playUrl(slot, await this.defaultUrl(slot), defaultSoundUrl(slot), settings.volume);
     } catch {
       // alert sounds fail silently
     }
   }
 
-  private async playUrl(slot: SoundSlot, url: string, volume: number): Promise<Outcome> {
+  private async playUrl(slot: SoundSlot, url: string, source: string, volume: number): Promise<Outcome> {
     let entry = this.players.get(slot);
     if (!entry || entry.url !== url) {
       this.stopSlot(slot);
-      entry = { url, audio: this.deps.createAudio!(url) };
+      entry = { url, audio: this.deps.createAudio!(url, source) };
       this.players.set(slot, entry);
     }
     const { audio } = entry;
