@@ -150,6 +150,30 @@ describe('outbox failures', () => {
     }
   });
 
+  it('announces typing to the other side, at most once per interval', async () => {
+    const [a, b] = await openBoth();
+    try {
+      const socket = await ben.api.socket();
+      await editor(a.page).click();
+      const started = Date.now();
+      for (const char of '我正在写一段很长的话') {
+        await a.page.keyboard.type(char);
+        await a.page.waitForTimeout(150);
+      }
+      const elapsed = Date.now() - started;
+      await b.page.locator('.tl-header-sub').getByText('对方正在输入…').waitFor();
+      await socket.until(() => socket.events.find((e) => e.type === 'conversation.typing'), 'a typing notice');
+      const typing = socket.events.filter((e) => e.type === 'conversation.typing' && e.data.conversation_id === direct);
+      // Ten keys: one notice per 3 s of typing, not one per key.
+      expect(typing.length).toBeGreaterThanOrEqual(1);
+      expect(typing.length).toBeLessThanOrEqual(Math.floor(elapsed / 3000) + 1);
+      expect(typing[0].data).toMatchObject({ user_id: ann.id, name: '安安' });
+      socket.close();
+    } finally {
+      await a.context.close();
+      await b.context.close();
+    }
+  });
   it('a mute switches the composer to its muted view, live or from a refused send', async () => {
     const [a, b] = await openBoth();
     try {
@@ -177,33 +201,10 @@ describe('outbox failures', () => {
       expect(await failedMark(a.page).getAttribute('title')).toBe('你已被禁言，暂时不能发言。');
       expect(copies('我被禁言了吗')).toHaveLength(0);
     } finally {
+      server.db.prepare("UPDATE violations SET penalty_ends_at = ? WHERE penalty_kind = 'mute'").run(new Date(0).toISOString());
       await a.context.close();
       await b.context.close();
     }
   });
 
-  it('announces typing to the other side, at most once per interval', async () => {
-    const [a, b] = await openBoth();
-    try {
-      const socket = await ben.api.socket();
-      await editor(a.page).click();
-      const started = Date.now();
-      for (const char of '我正在写一段很长的话') {
-        await a.page.keyboard.type(char);
-        await a.page.waitForTimeout(150);
-      }
-      const elapsed = Date.now() - started;
-      await b.page.locator('.tl-header-sub').getByText('对方正在输入…').waitFor();
-      await socket.until(() => socket.events.find((e) => e.type === 'conversation.typing'), 'a typing notice');
-      const typing = socket.events.filter((e) => e.type === 'conversation.typing' && e.data.conversation_id === direct);
-      // Ten keys: one notice per 3 s of typing, not one per key.
-      expect(typing.length).toBeGreaterThanOrEqual(1);
-      expect(typing.length).toBeLessThanOrEqual(Math.floor(elapsed / 3000) + 1);
-      expect(typing[0].data).toMatchObject({ user_id: ann.id, name: '安安' });
-      socket.close();
-    } finally {
-      await a.context.close();
-      await b.context.close();
-    }
-  });
 });

@@ -78,7 +78,6 @@ export function useComposerMedia(showError: (text: string | null) => void) {
     const intake = takePictures(files, picturesRef.current.length, voiceBusy());
     report(intake);
     if (intake.accepted.length > 0) setPictures([...picturesRef.current, ...stage(intake.accepted)]);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   const removePicture = (id: number) => {
@@ -162,7 +161,6 @@ export function useComposerMedia(showError: (text: string | null) => void) {
       release(confirmRef.current?.pictures ?? []);
       if (voiceRef.current) URL.revokeObjectURL(voiceRef.current.url);
     },
-    // eslint-disable-next-line react-hooks/exhaustive-deps
     [],
   );
 
