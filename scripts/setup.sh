@@ -8,7 +8,7 @@ DEB_PACKAGES=(
   build-essential cmake pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libssl-dev libbrotli-dev
   nlohmann-json3-dev libnotify-dev libgtest-dev libgmock-dev
-  xvfb xauth x11-utils xdotool dbus-x11 chromium brotli
+  xvfb xauth x11-utils xdotool dbus-x11 chromium brotli gstreamer1.0-plugins-good
   nodejs npm curl ca-certificates
 )
 
