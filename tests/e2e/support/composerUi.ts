@@ -38,7 +38,6 @@ export async function openAs(browser: Browser, uiUrl: string, person: Person): P
       'wexachat-extension-state': JSON.stringify({ state: { token: person.token, currentUser: user }, version: 1 }),
     },
   });
-  opened.page.on('pageerror', (e) => console.log('[pageerror]', e.message));
   await rail(opened.page).waitFor();
   await opened.page.locator('.wc-conv-row').first().waitFor();
   await expect.poll(async () => (await person.api.get(`/users/${person.id}/online`)).body.online, { timeout: 15_000 }).toBe(true);
