@@ -306,4 +306,77 @@ describe('the timeline of a direct chat', () => {
       await benApp.context.close();
     }
   });
+
+  it('leads from the unread hint to the first unread message, with the divider above it', async () => {
+    const cara = await makeUser('cara_tl', '卡拉');
+    server.hooks.makeFriends(ann.id, cara.id);
+    const chat: number = (await cara.api.post('/conversations/direct', { user_id: ann.id })).body.id;
+    const insert = server.db.prepare("INSERT INTO messages (conversation_id, sender_id, type, content, created_at) VALUES (?, ?, 'text', ?, ?)");
+    const ids: number[] = [];
+    const start = Date.now() - 200 * 60_000;
+    server.db.transaction(() => {
+      for (let i = 1; i <= 120; i += 1) ids.push(Number(insert.run(chat, cara.id, `卡拉 ${i}`, new Date(start + i * 60_000).toISOString()).lastInsertRowid));
+    })();
+    server.db.prepare('UPDATE members SET last_read_message_id = ? WHERE conversation_id = ? AND user_id = ?').run(ids[59], chat, ann.id);
+
+    const { page, context } = await openAs(ann, 'ann_tl');
+    try {
+      await page.getByRole('listbox', { name: '会话' }).getByText('卡拉', { exact: true }).click();
+      await row(page, ids[119]).waitFor();
+      const hint = page.getByRole('button', { name: '60 条新消息' });
+      await hint.waitFor();
+      expect(await hint.getAttribute('title')).toBe('跳到第一条未读消息');
+      // Opening the conversation marked it read and cleared its badge at once.
+      await waitFor(async () => (server.db.prepare('SELECT last_read_message_id AS id FROM members WHERE conversation_id = ? AND user_id = ?').get(chat, ann.id) as { id: number }).id, (id) => id === ids[119], 'the read mark');
+
+      await hint.click();
+      await row(page, ids[60]).locator('.tl-divider', { hasText: '以下是新消息' }).waitFor();
+      await hint.waitFor({ state: 'detached' });
+      await page.locator('.tl-root[data-attached="false"]').waitFor();
+      const box = await row(page, ids[60]).locator('.tl-msg').boundingBox();
+      const view = await list(page).boundingBox();
+      // The first unread message sits at the top of the list.
+      expect(box!.y - view!.y).toBeGreaterThan(0);
+      expect(box!.y - view!.y).toBeLessThan(view!.height / 3);
+      await screenshot(page, 'timeline-first-unread');
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('selects messages and forwards them as one bundle to another conversation', async () => {
+    const { page, context } = await openAs(ann, 'ann_tl');
+    try {
+      await page.getByRole('listbox', { name: '会话' }).getByText('本本', { exact: true }).click();
+      const picked = history.slice(-3);
+      await row(page, picked[0]).waitFor();
+      await row(page, picked[0]).locator('.tl-bubble').click({ button: 'right' });
+      await page.getByRole('menuitem', { name: '多选' }).click();
+      await page.getByText('已选择 1 条消息').waitFor();
+      // The composer gives way to the selection bar.
+      expect(await page.getByText('Enter 发送 · Shift+Enter 换行').count()).toBe(0);
+      await row(page, picked[2]).locator('.tl-bubble').click({ modifiers: ['Shift'] });
+      await page.getByText('已选择 3 条消息').waitFor();
+      await page.getByRole('button', { name: '合并转发' }).click();
+
+      const dialog = page.getByRole('dialog', { name: '转发聊天记录' });
+      await dialog.getByText('已选择 3 条消息，选择一个会话发送合并转发。').waitFor();
+      await dialog.getByRole('searchbox', { name: '搜索会话' }).fill('卡拉');
+      await dialog.getByRole('option', { name: /卡拉/ }).click();
+      await dialog.getByPlaceholder('可选，添加一段说明').fill('  看看这几条  ');
+      await dialog.getByRole('button', { name: '确认转发' }).click();
+      await page.getByText('已转发').waitFor();
+      await dialog.waitFor({ state: 'detached' });
+      await page.getByText('Enter 发送 · Shift+Enter 换行').waitFor();
+
+      const bundle = server.db
+        .prepare("SELECT metadata FROM messages WHERE type = 'forward_bundle' ORDER BY id DESC LIMIT 1")
+        .get() as { metadata: string };
+      const metadata = JSON.parse(bundle.metadata);
+      expect(metadata.note).toBe('看看这几条');
+      expect(metadata.snapshots.map((snapshot: { id: number }) => snapshot.id)).toEqual(picked);
+    } finally {
+      await context.close();
+    }
+  });
 });

@@ -11,7 +11,7 @@ import { asRecord, numberField } from '../../core/realtime/fields';
 import { canManage, myRole } from '../../core/records/conversations';
 import { memberUserId } from '../../core/records/members';
 import { messageSenderId, readMembers } from '../../core/records/messages';
-import type { Conversation, Member, Message } from '../../core/records/types';
+import type { Conversation, Member } from '../../core/records/types';
 import { queryKeys } from '../../core/state/queryKeys';
 import { useAppStore } from '../../core/state/store';
 import { toast } from '../../core/state/toastStore';
@@ -349,4 +349,3 @@ export const Timeline = forwardRef<TimelineHandle, TimelineProps>(function Timel
   );
 });
 
-export type { Message };

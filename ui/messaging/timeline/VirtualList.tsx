@@ -84,8 +84,7 @@ function VirtualListInner<T extends VirtualRow>(props: VirtualListProps<T>, ref:
   const estimate = props.estimateHeight;
   const offsets = useMemo(
     () => prefixOffsets(rows.map((row) => heights.get(row.key) ?? estimate?.(row) ?? ESTIMATED_ROW_PX)),
-    // measureTick: heights changed in place.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // measureTick: the heights map changed in place.
     [rows, measureTick, estimate],
   );
   const indexOf = useMemo(() => new Map(rows.map((row, index) => [row.key, index])), [rows]);
