@@ -8,6 +8,7 @@ export type SettingsSlot =
   | 'ccw-binding'
   | 'appearance'
   | 'alerts'
+  | 'typing'
   | 'reports'
   | 'penalties'
   | 'about-update';

@@ -5,6 +5,7 @@ export function GeneralTab() {
   return (
     <>
       <SettingsSlotView slot="alerts" />
+      <SettingsSlotView slot="typing" />
       <WindowRows />
     </>
   );
