@@ -347,9 +347,10 @@ describe('the timeline of a direct chat', () => {
   it('selects messages and forwards them as one bundle to another conversation', async () => {
     const { page, context } = await openAs(ann, 'ann_tl');
     try {
+      const picked: number[] = [];
+      for (const text of ['转发一', '转发二', '转发三']) picked.push((await ben.api.post(`/conversations/${direct}/messages`, { content: text, type: 'text' })).body.id);
       await page.getByRole('listbox', { name: '会话' }).getByText('本本', { exact: true }).click();
-      const picked = history.slice(-3);
-      await row(page, picked[0]).waitFor();
+      await row(page, picked[2]).waitFor();
       await row(page, picked[0]).locator('.tl-bubble').click({ button: 'right' });
       await page.getByRole('menuitem', { name: '多选' }).click();
       await page.getByText('已选择 1 条消息').waitFor();
