@@ -42,7 +42,7 @@ function seedHistory(conversationId: number, count: number): number[] {
 async function openAs(person: { id: number; token: string }, username: string): Promise<OpenedApp> {
   const session = JSON.stringify({ token: person.token, user: { id: person.id, username } });
   const opened = await openDesktopApp(browser, inject('uiUrl'), { storage: { 'wexachat-native-session': session } });
-  await opened.page.getByRole('log', { name: '消息列表' }).waitFor();
+  await opened.page.getByRole('listbox', { name: '会话' }).waitFor();
   return opened;
 }
 
@@ -376,6 +376,36 @@ describe('the timeline of a direct chat', () => {
       const metadata = JSON.parse(bundle.metadata);
       expect(metadata.note).toBe('看看这几条');
       expect(metadata.snapshots.map((snapshot: { id: number }) => snapshot.id)).toEqual(picked);
+    } finally {
+      await context.close();
+    }
+  });
+
+  it('shows a failed first page with a retry, and an empty conversation', async () => {
+    const dan = await makeUser('dan_tl', '丹丹');
+    server.hooks.makeFriends(ann.id, dan.id);
+    const empty: number = (await dan.api.post('/conversations/direct', { user_id: ann.id })).body.id;
+    const { page, context } = await openAs(ann, 'ann_tl');
+    try {
+      await page.getByRole('listbox', { name: '会话' }).getByText('丹丹', { exact: true }).click();
+      await page.getByText('还没有消息，发一句打个招呼吧').waitFor();
+
+      // The first page of Ben's chat fails (with its one automatic retry), then the server is back.
+      let failures = 0;
+      await page.route(`**/api/v1/conversations/${direct}/messages?*`, async (route) => {
+        if (failures < 2) {
+          failures += 1;
+          await route.fulfill({ status: 500, contentType: 'application/json', body: '{"detail":"boom"}' });
+        } else {
+          await route.continue();
+        }
+      });
+      await page.getByRole('listbox', { name: '会话' }).getByText('本本', { exact: true }).click();
+      await page.getByText('消息加载失败').waitFor();
+      await page.getByRole('button', { name: '重试' }).click();
+      await list(page).locator('[data-msgid]').last().waitFor();
+      expect(failures).toBe(2);
+      expect(empty).toBeGreaterThan(0);
     } finally {
       await context.close();
     }

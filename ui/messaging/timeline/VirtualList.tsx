@@ -204,6 +204,12 @@ function VirtualListInner<T extends VirtualRow>(props: VirtualListProps<T>, ref:
     settle(contentChanged);
   });
 
+  // Heights of rows that left the list are forgotten once they outnumber the rows kept.
+  useLayoutEffect(() => {
+    if (heights.size <= rows.length * 2 + 100) return;
+    for (const key of [...heights.keys()]) if (!indexOf.has(key)) heights.delete(key);
+  }, [heights, indexOf, rows.length]);
+
   // Measures drawn rows and notices size changes of the viewport and the edges.
   const resizeObserver = useMemo(
     () =>

@@ -196,7 +196,7 @@ export function useTimelineData(conversationId: number): TimelineData {
   );
 
   const state: ListState =
-    cache === undefined ? (query.isError ? 'error' : 'loading') : rows.length === 0 ? (query.isError ? 'error' : 'empty') : 'ready';
+    cache === undefined ? (query.isError && !query.isFetching ? 'error' : 'loading') : rows.length === 0 ? 'empty' : 'ready';
 
   return {
     state,
