@@ -301,6 +301,10 @@ describe('the timeline of a direct chat', () => {
       await list(benApp.page).locator('.wx-msg-notice', { hasText: '你' }).last().waitFor();
       const notice = await list(annApp.page).locator('.wx-msg-notice').last().textContent();
       expect(notice?.replace(/\s+/g, ' ').trim()).toBe('你 戳了戳 本本');
+      // The double click on the avatar was a poke, not a reply; a double click on the bubble is.
+      expect(await annApp.page.getByText('回复 本本').count()).toBe(0);
+      await row(annApp.page, sent.body.id).locator('.tl-bubble').dblclick();
+      await annApp.page.getByText('回复 本本').waitFor();
     } finally {
       await annApp.context.close();
       await benApp.context.close();

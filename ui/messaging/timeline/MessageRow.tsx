@@ -96,7 +96,11 @@ function MessageRowInner(props: MessageRowProps) {
       onClick={onClick}
       onPointerDown={selectionMode ? (event) => actions.selectionPointerDown(row, event) : undefined}
       onContextMenu={onContextMenu}
-      onDoubleClick={selectionMode || pending ? undefined : () => actions.quote(message)}
+      onDoubleClick={selectionMode || pending ? undefined : (event) => {
+        // Double clicks on the row's own controls (a poke on the avatar, reaction chips) are not quotes.
+        if ((event.target as Element).closest('button, a, input, textarea')) return;
+        actions.quote(message);
+      }}
     >
       <Separators timeLabel={timeLabel} divider={divider} />
       <div className={`tl-msg${mine ? ' tl-msg--mine' : ''}${grouped ? ' tl-msg--grouped' : ''}`}>
