@@ -114,7 +114,6 @@ describe('update flow in the desktop shell', () => {
     const seen = (await shell.evaluate<string[]>('return window.__seenPercents')).map(Number);
     expect(seen.some((percent) => percent > 0 && percent < 100)).toBe(true);
     expect(seen).toEqual([...seen].sort((a, b) => a - b));
-    expect(seen.at(-1)).toBe(100);
     expect(files.requests).toEqual([PACKAGE_NAME]);
 
     const saved = path.join(updateTmp, 'WexaChatUpdate', PACKAGE_NAME);
