@@ -68,6 +68,15 @@ const sheetState = () =>
     };
   `);
 
+/** Escape, then a press and click on the backdrop outside the sheet. */
+const tryToDismiss = () =>
+  shell.evaluate(`
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    const backdrop = document.querySelector('.wc-update-backdrop');
+    backdrop?.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    backdrop?.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+  `);
+
 beforeAll(async () => {
   work = mkdtempSync(path.join(tmpdir(), 'wexachat-shell-update-'));
   releasesDir = path.join(work, 'releases');
@@ -140,6 +149,11 @@ describe('update flow in the desktop shell', () => {
   it('stays quiet about a skipped version on the automatic check', async () => {
     await restartAndAwaitCheck();
     await waitInShell(shell, SHEET, FIRST_CHECK_WAIT_MS);
+    // A sheet that is not forced goes away on the same attempts the forced one withstands.
+    await tryToDismiss();
+    await waitInShell(shell, `!${SHEET}`);
+    await shell.evaluate(`document.querySelector('.wc-update-pill').click()`);
+    await waitInShell(shell, SHEET);
     await clickButton(shell, SHEET, '跳过此版本');
     await waitInShell(shell, `!${SHEET}`);
     expect(JSON.parse(await shell.evaluate<string>("return localStorage.getItem('wexachat-desktop-update')"))).toMatchObject({
@@ -161,12 +175,7 @@ describe('update flow in the desktop shell', () => {
     expect(forced!.text).toContain('当前版本已停止支持，请更新后继续使用');
     expect(forced!.buttons).toEqual(['下载并安装']);
 
-    await shell.evaluate(`
-      document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
-      const backdrop = document.querySelector('.wc-update-backdrop');
-      backdrop.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
-      backdrop.dispatchEvent(new MouseEvent('click', { bubbles: true }));
-    `);
+    await tryToDismiss();
     // Give React a few frames to act on the attempts before looking again.
     await shell.evaluate('await new Promise((r) => setTimeout(r, 300))');
     expect(await sheetState()).toMatchObject({ role: 'alertdialog', phase: 'available' });
