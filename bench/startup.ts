@@ -17,6 +17,19 @@ function memoryKiB(pid: number, field: 'Rss' | 'Pss'): number {
   }
 }
 
+/** CPU time (user + system) a process has used so far, in ms. */
+function cpuMs(pid: number): number {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100; // clock ticks of 10 ms
+  } catch {
+    return 0;
+  }
+}
+
+const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+
 function commandName(pid: number): string {
   try {
     return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
@@ -29,6 +42,7 @@ const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floo
 
 interface Sample {
   firstPaint: number;
+  cpu: number;
   rss: number;
   pss: number;
 }
@@ -44,21 +58,25 @@ async function measure(shell: ShellHandle, label: string): Promise<Sample> {
   `);
   if (paintedAt === null) throw new Error('the page reported no first paint');
   const firstPaint = paintedAt - shell.startedAt();
+  // CPU used by the shell and its WebKit processes up to about the first paint: a figure that does
+  // not grow when other work shares the machine.
+  const cpu = processTree(shell.pid()).reduce((sum, pid) => sum + cpuMs(pid), 0);
   await new Promise((r) => setTimeout(r, 2000)); // let start-up work settle before measuring memory
   const tree = processTree(shell.pid());
   const rss = tree.reduce((sum, pid) => sum + memoryKiB(pid, 'Rss'), 0) / 1024;
   const pss = tree.reduce((sum, pid) => sum + memoryKiB(pid, 'Pss'), 0) / 1024;
   const parts = tree.map((pid) => `${commandName(pid)} ${(memoryKiB(pid, 'Rss') / 1024).toFixed(0)}`).join(', ');
   console.log(
-    `${label}: first paint ${firstPaint.toFixed(0)} ms, total RSS ${rss.toFixed(1)} MB, PSS ${pss.toFixed(1)} MB [RSS ${parts}]`,
+    `${label}: first paint ${firstPaint.toFixed(0)} ms (CPU ${cpu.toFixed(0)} ms, load ${loadAverage()}), total RSS ${rss.toFixed(1)} MB, PSS ${pss.toFixed(1)} MB [RSS ${parts}]`,
   );
-  return { firstPaint, rss, pss };
+  return { firstPaint, cpu, rss, pss };
 }
 
 function summary(label: string, samples: Sample[]): string {
   const pick = (f: (s: Sample) => number) => median(samples.map(f));
   return (
     `${label} (median of ${samples.length}): first paint ${pick((s) => s.firstPaint).toFixed(0)} ms (target < 400), ` +
+    `CPU to first paint ${pick((s) => s.cpu).toFixed(0)} ms, ` +
     `total RSS ${pick((s) => s.rss).toFixed(1)} MB, total PSS ${pick((s) => s.pss).toFixed(1)} MB (target < 150)`
   );
 }

@@ -19,6 +19,15 @@ std::optional<std::string> script_message_text(gpointer signal_argument) {
   return out;
 }
 
+void choose_compositing(WebKitSettings* settings) {
+  bool render_node = false;
+  if (GDir* dir = g_dir_open("/dev/dri", 0, nullptr)) {
+    while (const gchar* name = g_dir_read_name(dir)) render_node = render_node || g_str_has_prefix(name, "renderD");
+    g_dir_close(dir);
+  }
+  if (!render_node) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 void run_script(WebKitWebView* view, const std::string& script) {
 #if WEBKIT_CHECK_VERSION(2, 40, 0)
   webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,

@@ -12,6 +12,10 @@ namespace wexachat::compat {
 // between WebKit API versions).
 std::optional<std::string> script_message_text(gpointer signal_argument);
 
+// Turns GPU compositing off where the system has no GPU render node: on software GL (llvmpipe)
+// compositing compiles shaders on the CPU and doubles the web process's work before the first paint.
+void choose_compositing(WebKitSettings* settings);
+
 // Runs a script in the main world of the page without waiting for its result.
 void run_script(WebKitWebView* view, const std::string& script);
 
