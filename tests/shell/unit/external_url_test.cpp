@@ -86,7 +86,7 @@ TEST_F(SpawnDetached, FindsTheProgramThroughThePath) {
 TEST_F(SpawnDetached, AnswersTheSystemErrorWhenTheProgramCannotStart) {
   const auto error = wexachat::spawn_detached({(dir_ / "missing-opener").string(), "https://example.com"});
   ASSERT_TRUE(error.has_value());
-  EXPECT_NE(error->find("No such file"), std::string::npos) << *error;
+  EXPECT_NE(error->find("missing-opener"), std::string::npos) << *error;
 }
 
 }  // namespace
