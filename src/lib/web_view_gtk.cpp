@@ -107,14 +107,18 @@ WebKitWebView* create_web_view(const WebViewSetup& setup) {
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_script_message), handler);
   webkit_user_content_manager_register_script_message_handler(content, kMessageChannel);
 
+  // Alert sounds start from live events, never from a click, so the page may play media on its own.
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content, nullptr));
+                                            content, "website-policies", policies, nullptr));
+  g_object_unref(policies);
   g_object_unref(content);
   g_object_unref(context);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   compat::choose_compositing(settings);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(refuse_new_window), nullptr);

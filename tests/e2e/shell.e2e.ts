@@ -56,6 +56,29 @@ describe('desktop shell (test host)', () => {
     expect(await shell.evaluate("return localStorage.getItem('wexachat-e2e')")).toBe('kept');
   });
 
+  it('lets the page start a sound without a click (alerts arrive from live events)', async () => {
+    // A refused autoplay rejects at once with NotAllowedError; anything else (playing, a missing
+    // audio device on a headless machine) means the policy let it through. The wait outlives the
+    // user-gesture credit a script evaluated by the test host may carry.
+    const outcome = await shell.evaluate(`
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      const rate = 8000, samples = 800;
+      const wav = new DataView(new ArrayBuffer(44 + samples * 2));
+      const text = (at, s) => [...s].forEach((c, i) => wav.setUint8(at + i, c.charCodeAt(0)));
+      text(0, 'RIFF'); wav.setUint32(4, 36 + samples * 2, true); text(8, 'WAVEfmt ');
+      wav.setUint32(16, 16, true); wav.setUint16(20, 1, true); wav.setUint16(22, 1, true);
+      wav.setUint32(24, rate, true); wav.setUint32(28, rate * 2, true); wav.setUint16(32, 2, true);
+      wav.setUint16(34, 16, true); text(36, 'data'); wav.setUint32(40, samples * 2, true);
+      const audio = new Audio(URL.createObjectURL(new Blob([wav.buffer], { type: 'audio/wav' })));
+      return await Promise.race([
+        audio.play().then(() => 'played', (e) => e.name),
+        new Promise((resolve) => setTimeout(() => resolve('pending'), 5000)),
+      ]);
+    `);
+    expect(outcome).not.toBe('NotAllowedError');
+  });
+
   it('reports page errors as rejections', async () => {
     await expect(shell.evaluate('throw new Error("boom")')).rejects.toThrow(/boom/);
   });
