@@ -9,7 +9,8 @@
 
 namespace wexachat {
 
-using Json = nlohmann::json;
+// Ordered: payloads keep their keys in the documented order on the wire.
+using Json = nlohmann::ordered_json;
 
 struct CommandResult {
   bool ok = true;

@@ -11,7 +11,7 @@ namespace wexachat::updater {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 class StringReceiver : public platform::BodyReceiver {
  public:

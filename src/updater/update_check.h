@@ -18,7 +18,7 @@ struct UpdateCheck {
   std::optional<std::string> installer_url;
   std::string message;
 
-  nlohmann::json to_json() const;
+  nlohmann::ordered_json to_json() const;
 };
 
 struct Metadata {

@@ -91,6 +91,7 @@ TEST_F(PackageDownload, VerifiedPackageIsMovedIntoPlaceWithProgress) {
   for (const auto& [name, payload] : log) {
     EXPECT_EQ(name, "wexachat-update-progress");
     EXPECT_EQ(payload.size(), 2u);
+    EXPECT_EQ(payload.begin().key(), "downloaded");  // the page sees the keys in this order
     EXPECT_EQ(payload["total"], kPackageSize);
     EXPECT_GE(payload["downloaded"].get<std::uint64_t>(), previous);
     previous = payload["downloaded"].get<std::uint64_t>();

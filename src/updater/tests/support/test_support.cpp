@@ -64,12 +64,12 @@ fs::path write_script(const fs::path& path, const std::string& body) {
   return path;
 }
 
-void EventLog::operator()(const std::string& name, const nlohmann::json& payload) {
+void EventLog::operator()(const std::string& name, const nlohmann::ordered_json& payload) {
   std::lock_guard lock(mutex_);
   events_.emplace_back(name, payload);
 }
 
-std::vector<std::pair<std::string, nlohmann::json>> EventLog::events() const {
+std::vector<std::pair<std::string, nlohmann::ordered_json>> EventLog::events() const {
   std::lock_guard lock(mutex_);
   return events_;
 }

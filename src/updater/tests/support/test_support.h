@@ -45,13 +45,13 @@ fs::path write_script(const fs::path& path, const std::string& body);
 
 class EventLog {
  public:
-  void operator()(const std::string& name, const nlohmann::json& payload);
-  std::vector<std::pair<std::string, nlohmann::json>> events() const;
+  void operator()(const std::string& name, const nlohmann::ordered_json& payload);
+  std::vector<std::pair<std::string, nlohmann::ordered_json>> events() const;
   std::size_t size() const;
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, nlohmann::json>> events_;
+  std::vector<std::pair<std::string, nlohmann::ordered_json>> events_;
 };
 
 }  // namespace wexachat::testing
