@@ -15,6 +15,8 @@ describe('send failure texts', () => {
     ['member mute', new ApiError(403, { detail: '你在本群已被禁言（muted members cannot send messages）' }), '你已被禁言，暂时不能发言。'],
     ['other server message verbatim', new ApiError(422, { detail: '引用的消息不存在或已被清除' }), '引用的消息不存在或已被清除'],
     ['network cut', new NetworkError('http://127.0.0.1:1/api/v1/x'), new NetworkError('http://127.0.0.1:1/api/v1/x').message],
+    ['network cut, port with 413', new NetworkError('http://127.0.0.1:41300/api/v1/x'), new NetworkError('http://127.0.0.1:41300/api/v1/x').message],
+    ['network cut, conversation 429', new NetworkError('http://127.0.0.1:8787/api/v1/conversations/429/messages'), new NetworkError('http://127.0.0.1:8787/api/v1/conversations/429/messages').message],
     ['nothing to say', new Error(''), '发送失败，请稍后重试。'],
     ['not an error at all', { weird: true }, '发送失败，请稍后重试。'],
   ])('%s', (_name, error, text) => {

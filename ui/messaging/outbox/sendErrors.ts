@@ -1,5 +1,5 @@
 // The text a failed send shows on its row (and as a notice): server refusals mapped to plain words.
-import { apiErrorCode } from '../../core/api/errors';
+import { apiErrorCode, NetworkError } from '../../core/api/errors';
 
 export const SEND_TEXTS = {
   muted: '你已被禁言，暂时不能发言。',
@@ -25,6 +25,9 @@ export interface SendFailure {
 export function sendFailure(error: unknown): SendFailure {
   if (apiErrorCode(error) === 'account_muted') return { text: SEND_TEXTS.muted, accountMuted: true };
   const message = messageOf(error);
+  // A connection failure names the request address, whose port or ids may hold "413" or "429":
+  // its text is shown as it is, never read for the server's refusal words.
+  if (error instanceof NetworkError) return { text: message, accountMuted: false };
   const lower = message.toLowerCase();
   const has = (...needles: string[]) => needles.some((needle) => lower.includes(needle));
   let text: string;
