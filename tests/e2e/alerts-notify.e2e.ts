@@ -86,7 +86,8 @@ describe('alerts', () => {
       expect((await named(page, 'notification.send'))[0].args).toEqual({ title: direct.display_title, body: '在吗？ 明天见' });
       await expect.poll(() => named(page, 'window.requestUserAttention')).toHaveLength(1);
       expect(await named(page, 'flash_tray_for_message')).toHaveLength(1);
-      expect((await plays(page)).filter((p) => p === '/sounds/消息提示.mp3')).toHaveLength(1);
+      // The sound starts once its file is fetched, which can land after the notification.
+      await expect.poll(async () => (await plays(page)).filter((p) => p === '/sounds/消息提示.mp3')).toHaveLength(1);
 
       // Twenty messages at once, past the throttle of the first request.
       await page.waitForTimeout(1300);
@@ -118,7 +119,7 @@ describe('alerts', () => {
         title: `提醒小组${world.tag}`,
         body: `卡洛${world.tag}：@林${world.tag} 来开会`,
       });
-      expect(await plays(page)).toContain('/sounds/@提示.mp3');
+      await expect.poll(() => plays(page)).toContain('/sounds/@提示.mp3');
 
       // The group set to "接收不提醒": even a mention of everyone raises nothing.
       await page.locator(`.wc-conv-row[data-conversation-id="${world.group}"]`).click({ button: 'right' });
@@ -136,7 +137,7 @@ describe('alerts', () => {
       await expect.poll(() => named(page, 'notification.send')).toHaveLength(1);
       expect((await named(page, 'notification.send'))[0].args.body).toBe('收到吗');
       expect(await named(page, 'flash_tray_for_message')).toHaveLength(1);
-      expect((await plays(page)).slice(before)).toEqual(['/sounds/消息提示.mp3']);
+      await expect.poll(async () => (await plays(page)).slice(before)).toEqual(['/sounds/消息提示.mp3']);
     } finally {
       await context.close();
     }
@@ -157,7 +158,7 @@ describe('alerts', () => {
       await send(world.bob, world.direct, '我在别处');
       await expect.poll(() => named(page, 'notification.send')).toHaveLength(1);
       expect((await named(page, 'notification.send'))[0].args.body).toBe('我在别处');
-      expect((await plays(page)).slice(before)).toEqual(['/sounds/消息提示.mp3']);
+      await expect.poll(async () => (await plays(page)).slice(before)).toEqual(['/sounds/消息提示.mp3']);
       expect(await named(page, 'flash_tray_for_message')).toHaveLength(0);
     } finally {
       await context.close();
