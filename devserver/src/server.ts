@@ -73,6 +73,8 @@ export interface DevServer {
     markCcwCommentPosted(codeOrUsername: string): boolean;
     suspendUser(userId: number, options?: { reason?: string | null; bannedUntil?: string | null }): void;
     seedDemo(): Promise<DemoData>;
+    /** Resolves once the next live session of the user is registered and receives events. */
+    nextSession(userId: number): Promise<void>;
   };
   close(): Promise<void>;
 }
@@ -192,6 +194,7 @@ export async function startDevServer(options: DevServerOptions = {}): Promise<De
         app.hub.disconnect(userId, POLICY_CLOSE, 'account suspended');
       },
       seedDemo: async () => (demo = await seedDemo(app)),
+      nextSession: (userId) => app.hub.nextSession(userId),
     },
     async close() {
       app.hub.closeAll();

@@ -32,6 +32,7 @@ interface Viewer {
 /** Opens the interface already signed in as the viewer, once the list and the live connection are up. */
 async function openAs(viewer: Viewer, storage: Record<string, string> = {}): Promise<OpenedApp> {
   const user = { id: viewer.id, username: viewer.username };
+  const connected = server.hooks.nextSession(viewer.id);
   const opened = await openDesktopApp(browser, inject('uiUrl'), {
     storage: {
       'wexachat-native-session': JSON.stringify({ token: viewer.token, user }),
@@ -41,9 +42,8 @@ async function openAs(viewer: Viewer, storage: Record<string, string> = {}): Pro
   });
   await rail(opened.page).waitFor();
   await opened.page.locator('.wc-conv-row').first().waitFor();
-  // Live events reach only a connected page: wait until the server sees the viewer online.
-  const probe = client(viewer.token);
-  await expect.poll(async () => (await probe.get(`/users/${viewer.id}/online`)).body.online, { timeout: 15_000 }).toBe(true);
+  // Live events reach only a connected page: wait until the server registers this window's session.
+  await connected;
   return opened;
 }
 

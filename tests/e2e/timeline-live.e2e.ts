@@ -41,8 +41,11 @@ function seedHistory(conversationId: number, count: number): number[] {
 
 async function openAs(person: { id: number; token: string }, username: string): Promise<OpenedApp> {
   const session = JSON.stringify({ token: person.token, user: { id: person.id, username } });
+  // The first connection after start does not catch up on what it missed, so live steps wait for it.
+  const connected = server.hooks.nextSession(person.id);
   const opened = await openDesktopApp(browser, inject('uiUrl'), { storage: { 'wexachat-native-session': session } });
   await opened.page.getByRole('listbox', { name: '会话' }).waitFor();
+  await connected;
   return opened;
 }
 

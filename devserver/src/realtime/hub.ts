@@ -3,6 +3,7 @@ import WebSocket from 'ws';
 
 export class RealtimeHub {
   private readonly sockets = new Map<number, Set<WebSocket>>();
+  private readonly waiters = new Map<number, Array<() => void>>();
 
   /** Registers a socket; true when it is the user's first (the user came online). */
   add(userId: number, socket: WebSocket): boolean {
@@ -13,7 +14,19 @@ export class RealtimeHub {
       this.sockets.set(userId, set);
     }
     set.add(socket);
+    const waiting = this.waiters.get(userId);
+    this.waiters.delete(userId);
+    for (const resolve of waiting ?? []) resolve();
     return first;
+  }
+
+  /** Resolves when the next session of the user registers (for tests that must not race the socket). */
+  nextSession(userId: number): Promise<void> {
+    return new Promise((resolve) => {
+      const list = this.waiters.get(userId) ?? [];
+      list.push(resolve);
+      this.waiters.set(userId, list);
+    });
   }
 
   /** Forgets a socket; true when it was the user's last (the user went offline). */

@@ -22,16 +22,20 @@ export interface Person {
   username: string;
   nickname: string;
   api: TestClient;
+  /** Resolves once the person's next live session is registered on the server. */
+  nextSession: () => Promise<void>;
 }
 
 export async function makePerson(server: DevServer, username: string, nickname: string): Promise<Person> {
   const { user, token } = await server.hooks.createUser({ username, nickname });
-  return { id: user.id, token, username, nickname, api: new TestClient(server, token) };
+  return { id: user.id, token, username, nickname, api: new TestClient(server, token), nextSession: () => server.hooks.nextSession(user.id) };
 }
 
 /** A signed-in window once the list is drawn and the server sees the live connection. */
 export async function openAs(browser: Browser, uiUrl: string, person: Person): Promise<OpenedApp> {
   const user = { id: person.id, username: person.username };
+  // Waiting for this very window's session: another window of the same person may still be closing.
+  const connected = person.nextSession();
   const opened = await openDesktopApp(browser, uiUrl, {
     storage: {
       'wexachat-native-session': JSON.stringify({ token: person.token, user }),
@@ -40,7 +44,7 @@ export async function openAs(browser: Browser, uiUrl: string, person: Person): P
   });
   await rail(opened.page).waitFor();
   await opened.page.locator('.wc-conv-row').first().waitFor();
-  await expect.poll(async () => (await person.api.get(`/users/${person.id}/online`)).body.online, { timeout: 15_000 }).toBe(true);
+  await connected;
   return opened;
 }
 
