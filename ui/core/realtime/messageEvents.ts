@@ -10,6 +10,7 @@ import {
 } from './conversationList';
 import { asRecord, numberField, stringField, without, type DataRecord } from './fields';
 import type { CentralHandlerContext, HandlerOutcome } from './handlerContext';
+import { holdWhileFetching } from './arrivalsDuringFetch';
 import { insertMessage, isMessagePages, patchMessage } from './messageCache';
 import { mentionOf, mergeComponentState, mergeMessageFields, reactionsFor, setFeatured } from './messagePatches';
 
@@ -66,6 +67,7 @@ export function onMessageCreated(data: unknown, context: CentralHandlerContext):
   updateCached(queryClient, realtimeKeys.messages(conversationId), isMessagePages, (cache) =>
     insertMessage(cache, message),
   );
+  holdWhileFetching(queryClient, realtimeKeys.messages(conversationId), message);
   if (typeof message.client_nonce === 'string') deps.hooks.messageEcho.run(message);
   return 'pass';
 }
