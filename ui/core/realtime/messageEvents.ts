@@ -10,8 +10,8 @@ import {
 } from './conversationList';
 import { asRecord, numberField, stringField, without, type DataRecord } from './fields';
 import type { CentralHandlerContext, HandlerOutcome } from './handlerContext';
-import { holdWhileFetching } from './arrivalsDuringFetch';
-import { insertMessage, isMessagePages, patchMessage } from './messageCache';
+import { replayAfterFetch } from './arrivalsDuringFetch';
+import { insertMessage, isMessagePages, patchMessage, type MessagePages } from './messageCache';
 import { mentionOf, mergeComponentState, mergeMessageFields, reactionsFor, setFeatured } from './messagePatches';
 
 type CachedMessage = Message & { id: number; conversation_id: number };
@@ -24,9 +24,9 @@ function patchCachedMessage(
   alsoLastMessage: boolean,
 ): void {
   const { queryClient } = context;
-  updateCached(queryClient, realtimeKeys.messages(conversationId), isMessagePages, (cache) =>
-    patchMessage(cache, messageId, patch),
-  );
+  const change = (cache: MessagePages) => patchMessage(cache, messageId, patch);
+  updateCached(queryClient, realtimeKeys.messages(conversationId), isMessagePages, change);
+  replayAfterFetch(queryClient, realtimeKeys.messages(conversationId), change);
   if (alsoLastMessage) {
     updateCached(queryClient, realtimeKeys.conversations(), isConversationList, (list) =>
       patchLastMessage(list, conversationId, messageId, patch),
@@ -64,10 +64,9 @@ export function onMessageCreated(data: unknown, context: CentralHandlerContext):
   updateCached(queryClient, realtimeKeys.conversations(), isConversationList, (list) =>
     applyIncomingMessage(list, message, visibleId, fresh, mention),
   );
-  updateCached(queryClient, realtimeKeys.messages(conversationId), isMessagePages, (cache) =>
-    insertMessage(cache, message),
-  );
-  holdWhileFetching(queryClient, realtimeKeys.messages(conversationId), message);
+  const insert = (cache: MessagePages) => insertMessage(cache, message);
+  updateCached(queryClient, realtimeKeys.messages(conversationId), isMessagePages, insert);
+  replayAfterFetch(queryClient, realtimeKeys.messages(conversationId), insert);
   if (typeof message.client_nonce === 'string') deps.hooks.messageEcho.run(message);
   return 'pass';
 }
