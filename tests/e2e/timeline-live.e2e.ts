@@ -388,6 +388,39 @@ describe('the timeline of a direct chat', () => {
     }
   });
 
+  it('keeps a live message that arrives while the first page is on its way', async () => {
+    const eve = await makeUser('eve_tl', '小夏');
+    server.hooks.makeFriends(ann.id, eve.id);
+    const chat: number = (await eve.api.post('/conversations/direct', { user_id: ann.id })).body.id;
+    await eve.api.post(`/conversations/${chat}/messages`, { content: '先打个招呼', type: 'text' });
+    // Ben writes last, so his chat is the one selected at start and Eve's is not loaded yet.
+    await ben.api.post(`/conversations/${direct}/messages`, { content: '我排在最上面', type: 'text' });
+    const { page, context } = await openAs(ann, 'ann_tl');
+    try {
+      // The server answers the first page at once; the answer reaches the page only after the
+      // live message did, so the page it brings does not hold that message.
+      let answered!: () => void;
+      const pageRead = new Promise<void>((resolve) => (answered = resolve));
+      let release!: () => void;
+      const held = new Promise<void>((resolve) => (release = resolve));
+      await page.route(`**/api/v1/conversations/${chat}/messages?*`, async (route) => {
+        const response = await route.fetch();
+        answered();
+        await held;
+        await route.fulfill({ response });
+      });
+      await page.locator(`.wc-conv-row[data-conversation-id="${chat}"]`).click();
+      await pageRead;
+      const sent = await eve.api.post(`/conversations/${chat}/messages`, { content: '路上的消息', type: 'text' });
+      await page.locator(`.wc-conv-row[data-conversation-id="${chat}"] .wc-conv-preview`).getByText('路上的消息').waitFor();
+      release();
+      await row(page, sent.body.id).getByText('路上的消息').waitFor();
+      await list(page).getByText('先打个招呼').waitFor();
+    } finally {
+      await context.close();
+    }
+  });
+
   it('shows a failed first page with a retry, and an empty conversation', async () => {
     const dan = await makeUser('dan_tl', '丹丹');
     server.hooks.makeFriends(ann.id, dan.id);
