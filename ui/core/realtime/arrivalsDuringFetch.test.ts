@@ -2,7 +2,7 @@ import { QueryClient } from '@tanstack/react-query';
 import { describe, expect, it } from 'vitest';
 import type { Message } from '../records/types';
 import { replayAfterFetch } from './arrivalsDuringFetch';
-import { insertMessage, patchMessage, type MessagePages } from './messageCache';
+import { insertMessage, isMessagePages, patchMessage, type MessagePages } from './messageCache';
 
 const KEY = ['messages', 5] as const;
 const message = (id: number): Message & { id: number } => ({ id, conversation_id: 5, content: `m${id}` });
@@ -31,8 +31,8 @@ describe('live changes that arrive while the messages are fetched', () => {
   it('are merged into the answer of a first load that missed them', async () => {
     const client = new QueryClient();
     const fetch = startFetch(client);
-    replayAfterFetch(client, KEY, (pages) => insertMessage(pages, message(12)));
-    replayAfterFetch(client, KEY, (pages) => insertMessage(pages, message(13)));
+    replayAfterFetch(client, KEY, isMessagePages, (pages) => insertMessage(pages, message(12)));
+    replayAfterFetch(client, KEY, isMessagePages, (pages) => insertMessage(pages, message(13)));
     await fetch.answer({ pages: [[message(10), message(11)]], pageParams: [null] });
     expect(ids(client)).toEqual([[10, 11, 12, 13]]);
   });
@@ -40,7 +40,7 @@ describe('live changes that arrive while the messages are fetched', () => {
   it('are not doubled when the answer already holds them', async () => {
     const client = new QueryClient();
     const fetch = startFetch(client);
-    replayAfterFetch(client, KEY, (pages) => insertMessage(pages, message(11)));
+    replayAfterFetch(client, KEY, isMessagePages, (pages) => insertMessage(pages, message(11)));
     await fetch.answer({ pages: [[message(10), message(11)]], pageParams: [null] });
     expect(ids(client)).toEqual([[10, 11]]);
   });
@@ -50,7 +50,7 @@ describe('live changes that arrive while the messages are fetched', () => {
     client.setQueryData<MessagePages>(KEY, { pages: [[message(10)]], pageParams: [null] });
     const fetch = startFetch(client);
     client.setQueryData<MessagePages>(KEY, { pages: [[message(10), message(11)]], pageParams: [null] });
-    replayAfterFetch(client, KEY, (pages) => insertMessage(pages, message(11)));
+    replayAfterFetch(client, KEY, isMessagePages, (pages) => insertMessage(pages, message(11)));
     await fetch.answer({ pages: [[message(9), message(10)]], pageParams: [null] });
     expect(ids(client)).toEqual([[9, 10, 11]]);
   });
@@ -59,13 +59,13 @@ describe('live changes that arrive while the messages are fetched', () => {
     const kept = new QueryClient();
     kept.setQueryData<MessagePages>(KEY, { pages: [[message(10)]], pageParams: [null] });
     const refetch = startFetch(kept);
-    replayAfterFetch(kept, KEY, (pages) => insertMessage(pages, message(11)));
+    replayAfterFetch(kept, KEY, isMessagePages, (pages) => insertMessage(pages, message(11)));
     await refetch.fail(new Error('offline'));
     expect(ids(kept)).toEqual([[10, 11]]);
 
     const empty = new QueryClient();
     const load = startFetch(empty);
-    replayAfterFetch(empty, KEY, (pages) => insertMessage(pages, message(11)));
+    replayAfterFetch(empty, KEY, isMessagePages, (pages) => insertMessage(pages, message(11)));
     await load.fail(new Error('offline'));
     expect(ids(empty)).toBeUndefined();
   });
@@ -73,7 +73,7 @@ describe('live changes that arrive while the messages are fetched', () => {
   it('patch a message again when the answer was read before the patch', async () => {
     const client = new QueryClient();
     const fetch = startFetch(client);
-    replayAfterFetch(client, KEY, (pages) => patchMessage(pages, 10, (m) => ({ ...m, recalled_at: '2024-05-01T09:00:00Z' })));
+    replayAfterFetch(client, KEY, isMessagePages, (pages) => patchMessage(pages, 10, (m) => ({ ...m, recalled_at: '2024-05-01T09:00:00Z' })));
     await fetch.answer({ pages: [[message(10), message(11)]], pageParams: [null] });
     expect(client.getQueryData<MessagePages>(KEY)!.pages[0].map((m) => Boolean(m.recalled_at))).toEqual([true, false]);
   });
@@ -81,7 +81,7 @@ describe('live changes that arrive while the messages are fetched', () => {
   it('are not held when no fetch runs', async () => {
     const client = new QueryClient();
     client.setQueryData<MessagePages>(KEY, { pages: [[message(10)]], pageParams: [null] });
-    replayAfterFetch(client, KEY, (pages) => insertMessage(pages, message(11)));
+    replayAfterFetch(client, KEY, isMessagePages, (pages) => insertMessage(pages, message(11)));
     const fetch = startFetch(client);
     await fetch.answer({ pages: [[message(10)]], pageParams: [null] });
     expect(ids(client)).toEqual([[10]]);

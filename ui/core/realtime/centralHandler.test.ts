@@ -108,6 +108,28 @@ describe('message.created', () => {
   });
 });
 
+describe('a message that arrives while the conversation list is fetched', () => {
+  /** Starts a reload of the list whose answer the test hands over. */
+  function reloadList() {
+    let answer!: (list: Conversation[]) => void;
+    const done = deps.queryClient.fetchQuery({
+      queryKey: ['conversations'],
+      queryFn: () => new Promise<Conversation[]>((resolve) => (answer = resolve)),
+    });
+    return (list: Conversation[]) => (answer(list), done);
+  }
+
+  it.each([
+    ['read before the message was stored', 20, 0, { last: 21, unread: 1 }],
+    ['read after it', 21, 1, { last: 21, unread: 1 }],
+  ])('is shown once in an answer %s', async (_, lastId, unread, expected) => {
+    const land = reloadList();
+    dispatch('message.created', incoming(2, 21));
+    await land([{ id: 2, last_message: incoming(2, lastId), unread_count: unread }]);
+    expect(list()[0]).toMatchObject({ id: 2, last_message: { id: expected.last }, unread_count: expected.unread });
+  });
+});
+
 describe('message changes', () => {
   it('recalls in the cache and in the list, accepting id for message_id', () => {
     deps.queryClient.setQueryData<MessagePages>(['messages', 1], { pages: [[incoming(1, 10)]], pageParams: [undefined] });

@@ -26,7 +26,7 @@ function patchCachedMessage(
   const { queryClient } = context;
   const change = (cache: MessagePages) => patchMessage(cache, messageId, patch);
   updateCached(queryClient, realtimeKeys.messages(conversationId), isMessagePages, change);
-  replayAfterFetch(queryClient, realtimeKeys.messages(conversationId), change);
+  replayAfterFetch(queryClient, realtimeKeys.messages(conversationId), isMessagePages, change);
   if (alsoLastMessage) {
     updateCached(queryClient, realtimeKeys.conversations(), isConversationList, (list) =>
       patchLastMessage(list, conversationId, messageId, patch),
@@ -64,9 +64,16 @@ export function onMessageCreated(data: unknown, context: CentralHandlerContext):
   updateCached(queryClient, realtimeKeys.conversations(), isConversationList, (list) =>
     applyIncomingMessage(list, message, visibleId, fresh, mention),
   );
+  // A list read by the server before this message was stored is brought up to date once it lands;
+  // a list whose entry already shows this message or a later one was read after it.
+  replayAfterFetch(queryClient, realtimeKeys.conversations(), isConversationList, (list) => {
+    const shown = findConversation(list, conversationId)?.last_message?.id;
+    if (typeof shown === 'number' && shown >= messageId) return list;
+    return applyIncomingMessage(list, message, deps.store.getVisibleConversationId(), fresh, mention);
+  });
   const insert = (cache: MessagePages) => insertMessage(cache, message);
   updateCached(queryClient, realtimeKeys.messages(conversationId), isMessagePages, insert);
-  replayAfterFetch(queryClient, realtimeKeys.messages(conversationId), insert);
+  replayAfterFetch(queryClient, realtimeKeys.messages(conversationId), isMessagePages, insert);
   if (typeof message.client_nonce === 'string') deps.hooks.messageEcho.run(message);
   return 'pass';
 }
