@@ -1,25 +1,13 @@
 // The alert settings in Chromium: the five built-in sounds, the notification switch, custom sounds
 // in the browser database (checks, storing, switching, damaged entries, clean-up) and the volume.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
-import { startDevServer, type DevServer } from '../../devserver/src/server';
+import type { Page } from 'playwright-core';
+import { describe, expect, inject, it } from 'vitest';
 import { openWithRecorders, plays } from './alerts-support';
-import { launchChromium } from './support/chromium';
+import { serverAndBrowser } from './support/suite';
 import { configureDesktopBridge } from './support/desktopBridge';
 import { rail, readStorage, screenshot } from './support/sessionUi';
 
-let server: DevServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startDevServer({ port: inject('apiPort') });
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = serverAndBrowser();
 
 /** A mono 16-bit WAV file with a soft tone of the given length. */
 function wav(seconds: number, rate = 8000): Buffer {
@@ -48,7 +36,7 @@ function wav(seconds: number, rate = 8000): Buffer {
 
 let userCount = 0;
 async function newViewer() {
-  const made = await server.hooks.createUser({ username: `alert_settings_${++userCount}` });
+  const made = await suite.server.hooks.createUser({ username: `alert_settings_${++userCount}` });
   return { id: made.user.id, token: made.token, username: made.user.username };
 }
 
@@ -121,7 +109,7 @@ function putEntries(page: Page, entries: Record<string, string>): Promise<void> 
 
 describe('alert settings', () => {
   it('serves the five built-in sounds as playable audio', async () => {
-    const { page, context } = await openWithRecorders(browser, inject('uiUrl'), await newViewer());
+    const { page, context } = await openWithRecorders(suite.browser, inject('uiUrl'), await newViewer());
     try {
       const durations = await page.evaluate(() =>
         Promise.all(
@@ -145,7 +133,7 @@ describe('alert settings', () => {
   });
 
   it('turns desktop notifications on only when the desktop grants them', async () => {
-    const { page, context } = await openWithRecorders(browser, inject('uiUrl'), await newViewer());
+    const { page, context } = await openWithRecorders(suite.browser, inject('uiUrl'), await newViewer());
     try {
       await openSettings(page);
       const section = page.getByRole('region', { name: '消息提醒' });
@@ -167,7 +155,7 @@ describe('alert settings', () => {
   });
 
   it('uploads, checks, previews and switches custom sounds kept on the device', async () => {
-    const { page, context } = await openWithRecorders(browser, inject('uiUrl'), await newViewer());
+    const { page, context } = await openWithRecorders(suite.browser, inject('uiUrl'), await newViewer());
     try {
       await openSettings(page);
       expect(await status(page, 'message')).toBe('默认声音');
@@ -231,7 +219,7 @@ describe('alert settings', () => {
       version: 1,
     };
     const viewer = await newViewer();
-    const first = await openWithRecorders(browser, inject('uiUrl'), viewer, {}, { 'wexachat-sounds': JSON.stringify(stored) });
+    const first = await openWithRecorders(suite.browser, inject('uiUrl'), viewer, {}, { 'wexachat-sounds': JSON.stringify(stored) });
     // The damaged entry and an orphan go in while the page is open; the next load meets them.
     await putEntries(first.page, { [damaged]: 'not audio', [orphan]: 'left behind', 'wallpaper:1': 'theme picture' });
     await first.page.reload();

@@ -1,29 +1,17 @@
 // How a session ends badly: a token the server no longer accepts, a suspension (at sign-in or
 // pushed live), and an unreachable server.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
-import { startDevServer, type DevServer } from '../../devserver/src/server';
-import { launchChromium } from './support/chromium';
+import type { Page } from 'playwright-core';
+import { describe, expect, inject, it } from 'vitest';
+import { serverAndBrowser } from './support/suite';
 import { openDesktopApp, rail, readStorage, screenshot, signIn } from './support/sessionUi';
 
-let server: DevServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startDevServer({ port: inject('apiPort') });
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = serverAndBrowser();
 
 const ghost = { id: 4242, username: 'ghost' };
 
 describe('ending a session', () => {
   it('a token the server rejects at start-up ends on the sign-in screen without a message', async () => {
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'), {
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'), {
       storage: {
         'wexachat-native-session': JSON.stringify({ token: 'no-such-token', user: ghost }),
         'wexachat-extension-state': JSON.stringify({ state: { token: 'no-such-token', currentUser: ghost }, version: 1 }),
@@ -41,11 +29,11 @@ describe('ending a session', () => {
   });
 
   it('a permanent suspension at sign-in shows the notice, and its appeal dialog loads the standing', async () => {
-    const { user } = await server.hooks.createUser({ username: 'banned_forever' });
-    server.hooks.suspendUser(user.id, { reason: '  发布广告  ' });
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'));
+    const { user } = await suite.server.hooks.createUser({ username: 'banned_forever' });
+    suite.server.hooks.suspendUser(user.id, { reason: '  发布广告  ' });
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'));
     try {
-      await signIn(page, 'banned_forever', server.demoPassword);
+      await signIn(page, 'banned_forever', suite.server.demoPassword);
       const notice = page.getByRole('alertdialog', { name: '账号已被封禁' });
       await notice.waitFor();
       const text = await notice.textContent();
@@ -69,11 +57,11 @@ describe('ending a session', () => {
   });
 
   it('a suspension with an end shows it in China time whatever the machine zone', async () => {
-    const { user } = await server.hooks.createUser({ username: 'banned_until' });
-    server.hooks.suspendUser(user.id, { reason: null, bannedUntil: '2031-03-04T16:30:00Z' });
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'), { timezoneId: 'America/Los_Angeles' });
+    const { user } = await suite.server.hooks.createUser({ username: 'banned_until' });
+    suite.server.hooks.suspendUser(user.id, { reason: null, bannedUntil: '2031-03-04T16:30:00Z' });
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'), { timezoneId: 'America/Los_Angeles' });
     try {
-      await signIn(page, 'banned_until', server.demoPassword);
+      await signIn(page, 'banned_until', suite.server.demoPassword);
       const notice = page.getByRole('alertdialog', { name: '账号已被封禁' });
       await notice.waitFor();
       const text = await notice.textContent();
@@ -85,15 +73,15 @@ describe('ending a session', () => {
   });
 
   it('a suspension pushed while signed in removes the session and leaves the sign-in screen', async () => {
-    const { user } = await server.hooks.createUser({ username: 'soon_banned', nickname: '快被封了' });
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'));
+    const { user } = await suite.server.hooks.createUser({ username: 'soon_banned', nickname: '快被封了' });
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'));
     try {
       // The live connection must be up before the event is pushed.
       const ready = waitForReadyFrame(page);
-      await signIn(page, 'soon_banned', server.demoPassword);
+      await signIn(page, 'soon_banned', suite.server.demoPassword);
       await rail(page).waitFor();
       await ready;
-      server.hooks.suspendUser(user.id, { reason: '违规' });
+      suite.server.hooks.suspendUser(user.id, { reason: '违规' });
       const notice = page.getByRole('alertdialog', { name: '账号已被封禁' });
       await notice.waitFor();
       expect(await readStorage(page, 'wexachat-native-session')).toBeNull();
@@ -106,8 +94,8 @@ describe('ending a session', () => {
   });
 
   it('an unreachable server shows the network error under the form', async () => {
-    await server.close();
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'));
+    await suite.server.close();
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'));
     try {
       await signIn(page, 'anyone', 'whatever');
       const refusal = page.locator('[data-kind="request"]');
@@ -115,7 +103,7 @@ describe('ending a session', () => {
       expect(await refusal.textContent()).toMatch(/^无法连接到服务器：http:\/\/127\.0\.0\.1:\d+\/api\/v1\/auth\/login/);
     } finally {
       await context.close();
-      server = await startDevServer({ port: inject('apiPort') });
+      await suite.restartServer();
     }
   });
 });

@@ -1,23 +1,11 @@
 // Account recovery against the reference server: the account check of the forgotten-password
 // dialog, the instant reset by a CCW comment with its automatic retry, and the password change.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
-import { startDevServer, type DevServer } from '../../devserver/src/server';
-import { launchChromium } from './support/chromium';
+import type { Page } from 'playwright-core';
+import { describe, expect, inject, it } from 'vitest';
+import { serverAndBrowser } from './support/suite';
 import { nameField, openDesktopApp, rail, screenshot, signIn } from './support/sessionUi';
 
-let server: DevServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startDevServer({ port: inject('apiPort') });
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = serverAndBrowser();
 
 function countLookups(page: Page): { names: string[] } {
   const seen = { names: [] as string[] };
@@ -30,8 +18,8 @@ function countLookups(page: Page): { names: string[] } {
 
 describe('forgotten password', () => {
   it('checks the account after typing stops and resets the password once the comment is seen', async () => {
-    await server.hooks.createUser({ username: 'ccw_owner', password: 'oldpass1', ccw_student_oid: 'abc123' });
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'));
+    await suite.server.hooks.createUser({ username: 'ccw_owner', password: 'oldpass1', ccw_student_oid: 'abc123' });
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'));
     const lookups = countLookups(page);
     try {
       await nameField(page).fill('ccw_owner');
@@ -59,7 +47,7 @@ describe('forgotten password', () => {
       await dialog.getByText('暂未在评论区检测到验证码，已开启每 5 秒自动重试；确认评论发送成功后会自动完成重置。').waitFor();
       await dialog.getByRole('button', { name: '正在自动重试，点击手动验证' }).waitFor();
 
-      expect(server.hooks.markCcwCommentPosted(code)).toBe(true);
+      expect(suite.server.hooks.markCcwCommentPosted(code)).toBe(true);
       await dialog.getByRole('heading', { name: '密码已重置' }).waitFor({ timeout: 15_000 });
       await dialog.getByText('评论区验证码核实通过，账号 ccw_owner 的密码已重置为你设置的新密码，现在可以直接登录。').waitFor();
       await dialog.getByRole('button', { name: '去登录' }).click();
@@ -75,9 +63,9 @@ describe('forgotten password', () => {
 
 describe('password change', () => {
   it('changes the password with a code posted from the bound CCW account', async () => {
-    const { user, token } = await server.hooks.createUser({ username: 'changer', password: 'before1', ccw_student_oid: 'def456' });
+    const { user, token } = await suite.server.hooks.createUser({ username: 'changer', password: 'before1', ccw_student_oid: 'def456' });
     const session = { token, user: { id: user.id, username: 'changer' } };
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'), {
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'), {
       storage: {
         'wexachat-native-session': JSON.stringify(session),
         'wexachat-extension-state': JSON.stringify({ state: { token, currentUser: session.user, pendingSettingsTab: 'ccw' }, version: 1 }),
@@ -93,7 +81,7 @@ describe('password change', () => {
       await page.getByLabel('新密码').fill('after12');
       await page.getByRole('button', { name: '确认修改' }).click();
       await page.getByText('还没在评论区看到验证码，每 5 秒自动重试，评论发出后会自动完成。').waitFor();
-      server.hooks.markCcwCommentPosted(code);
+      suite.server.hooks.markCcwCommentPosted(code);
       await page.getByText('密码已修改，下次登录请使用新密码。').waitFor({ timeout: 15_000 });
       await page.getByRole('button', { name: '再次修改' }).waitFor();
     } finally {

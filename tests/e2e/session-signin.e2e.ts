@@ -1,9 +1,7 @@
 // Registration, sign-in, staying signed in across a reload, and sign-out, in Chromium against
 // the reference server, with the shell's bridge stood in so the page runs in desktop mode.
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
-import { startDevServer, type DevServer } from '../../devserver/src/server';
-import { launchChromium } from './support/chromium';
+import { describe, expect, inject, it } from 'vitest';
+import { serverAndBrowser } from './support/suite';
 import {
   confirmField,
   fillRegistration,
@@ -16,22 +14,11 @@ import {
   signIn,
 } from './support/sessionUi';
 
-let server: DevServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startDevServer({ port: inject('apiPort') });
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const suite = serverAndBrowser();
 
 describe('registration and sign-in', () => {
   it('validates the registration form, registers with the trimmed name, stays signed in and signs out', async () => {
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'));
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'));
     try {
       await page.getByRole('heading', { name: '欢迎回来' }).waitFor();
       await screenshot(page, 'sign-in-screen');
@@ -63,7 +50,7 @@ describe('registration and sign-in', () => {
       await page.getByRole('button', { name: '阿达，我的资料卡' }).waitFor();
       await screenshot(page, 'empty-workspace');
 
-      const account = server.db.prepare('SELECT username, nickname FROM users WHERE username = ?').get('ada_l');
+      const account = suite.server.db.prepare('SELECT username, nickname FROM users WHERE username = ?').get('ada_l');
       expect(account).toEqual({ username: 'ada_l', nickname: '阿达' });
       const native = JSON.parse((await readStorage(page, 'wexachat-native-session')) ?? 'null');
       expect(native.user.username).toBe('ada_l');
@@ -91,8 +78,8 @@ describe('registration and sign-in', () => {
   });
 
   it('signs in with the trimmed name, remembers it, and shows a refusal under the form', async () => {
-    await server.hooks.createUser({ username: 'grace_h', password: 'hopper!1', nickname: '格蕾丝' });
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'));
+    await suite.server.hooks.createUser({ username: 'grace_h', password: 'hopper!1', nickname: '格蕾丝' });
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'));
     try {
       await signIn(page, 'grace_h', 'wrong-password');
       const refusal = page.locator('[data-kind="request"]');
@@ -112,7 +99,7 @@ describe('registration and sign-in', () => {
   });
 
   it('starts with the remembered name and empties both passwords when switching tabs', async () => {
-    const { page, context } = await openDesktopApp(browser, inject('uiUrl'));
+    const { page, context } = await openDesktopApp(suite.browser, inject('uiUrl'));
     try {
       await page.evaluate(() => localStorage.setItem('wexachat-remember-username', 'ada_l'));
       await page.reload();
