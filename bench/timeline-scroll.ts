@@ -1,45 +1,15 @@
-// The timeline with a 5,000-message conversation in Chromium: time until the newest page is drawn,
+// The timeline with a 10,000-message conversation in Chromium: time until the newest page is drawn,
 // then scrolling back through 2,000 messages and a burst of 200 live messages at the bottom.
 // Prints React commits, row mounts, rows in the page and in the list, and frame times.
 // Run: npx tsx bench/timeline-scroll.ts  (BENCH_MESSAGES, BENCH_BACK to change the sizes)
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium, type Page } from 'playwright-core';
-import { build } from 'vite';
+import type { Page } from 'playwright-core';
 import { startDevServer } from '../devserver/src/server';
 import { TestClient } from '../devserver/test/client';
-import { CHROMIUM_ARGS } from '../tests/e2e/support/chromium';
-import { freePort } from '../tests/e2e/support/globalSetup';
+import { bridgeScript, buildUi, launchBenchBrowser, percentile, serveStatic } from './support/uiPage';
 
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const OUT = path.join(ROOT, 'build/ui-bench-timeline');
-const MESSAGES = Number(process.env.BENCH_MESSAGES ?? 5000);
+const MESSAGES = Number(process.env.BENCH_MESSAGES ?? 10_000);
 const BACK = Number(process.env.BENCH_BACK ?? 2000);
 const BURST = 200;
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted.length === 0 ? NaN : sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-}
-
-async function serveStatic(dir: string): Promise<{ url: string; close(): void }> {
-  const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml' };
-  const server = createServer(async (req, res) => {
-    const rel = new URL(req.url ?? '/', 'http://x').pathname;
-    const file = path.join(dir, path.normalize(rel === '/' ? '/index.desktop.html' : decodeURIComponent(rel)));
-    if (!file.startsWith(dir + path.sep)) return void res.writeHead(403).end();
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${(server.address() as { port: number }).port}/index.desktop.html`, close: () => server.close() };
-}
 
 /**
  * Counters the page keeps: React commits (through the devtools hook), row mounts and frame times.
@@ -70,22 +40,6 @@ const INSTRUMENT = `
   requestAnimationFrame(tick);
 })();
 `;
-
-function bridgeScript(session: string): string {
-  return `
-localStorage.setItem('wexachat-native-session', ${JSON.stringify(session)});
-Object.defineProperty(window, '__WEXACHAT__', { value: {
-  invoke() { return Promise.resolve(null); },
-  listen() { return function () {}; },
-  window: {
-    startDragging() { return Promise.resolve(); }, minimize() { return Promise.resolve(); },
-    toggleMaximize() { return Promise.resolve(); }, close() { return Promise.resolve(); },
-    isFocused() { return Promise.resolve(true); }, requestUserAttention() { return Promise.resolve(); },
-    onFocusChanged() { return function () {}; },
-  },
-  notification: { isPermissionGranted() { return Promise.resolve(false); }, requestPermission() { return Promise.resolve('denied'); }, send() { return Promise.resolve(); } },
-} });`;
-}
 
 /** Ten frames of wheel scrolling up, 240 px each; answers the first drawn message and the list size. */
 const SCROLL_STEP = `async (el) => {
@@ -122,15 +76,10 @@ function report(label: string, stats: Stats, extra: Record<string, number | stri
 }
 
 async function main() {
-  const port = await freePort();
-  process.env.API_BASE_URL = `http://127.0.0.1:${port}`;
-  process.env.WS_URL = `ws://127.0.0.1:${port}/ws`;
-  process.env.WEXA_UI_OUT = OUT;
-  await build({ configFile: path.join(ROOT, 'vite.config.ts'), logLevel: 'error' });
-
+  const { port, dir } = await buildUi('ui-bench-timeline');
   const server = await startDevServer({ port, sendRateLimitPerMinute: 0 });
-  const ui = await serveStatic(OUT);
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_ARGS });
+  const ui = await serveStatic(dir);
+  const browser = await launchBenchBrowser();
   try {
     const ann = await server.hooks.createUser({ username: 'ann_bench', nickname: '安安' });
     const ben = await server.hooks.createUser({ username: 'ben_bench', nickname: '本本' });
