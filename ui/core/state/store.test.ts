@@ -113,6 +113,17 @@ describe('writing', () => {
     expect(calls).toBe(1);
   });
 
+  it('writes nothing for a change to members that are not kept', () => {
+    const { get, storage, saved } = setup();
+    get().setThemeMode('light');
+    const writes = storage.writes;
+    for (let i = 0; i < 5; i += 1) get().incrementUnread();
+    expect(storage.writes).toBe(writes);
+    get().setThemeMode('dark');
+    expect(storage.writes).toBe(writes + 1);
+    expect(saved().state.themeMode).toBe('dark');
+  });
+
   it('warns on every change when storage is unavailable', () => {
     const { get, warnings } = setup({ storage: false });
     get().setThemeMode('dark');

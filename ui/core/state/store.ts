@@ -201,8 +201,13 @@ export function appStateCreator(env: AppStoreEnv): StateCreator<AppState> {
   };
 }
 
-/** Writes the persisted members after every change; without storage the state lives in memory. */
+/**
+ * Writes the persisted members after every change that touches them; without storage the state
+ * lives in memory. Changes to members that are not kept (many a second while messages arrive)
+ * write nothing.
+ */
 export function persistAppState(api: StoreApi<AppState>, env: AppStoreEnv): () => void {
+  let written: string | null = null;
   return api.subscribe((state) => {
     if (!env.storage) {
       env.warn('[WexaChat] 本地存储不可用，界面状态只保存在内存中。');
@@ -210,7 +215,9 @@ export function persistAppState(api: StoreApi<AppState>, env: AppStoreEnv): () =
     }
     try {
       const value = JSON.stringify({ state: persistedSubset(state, env.isDesktop()), version: APP_STATE_VERSION });
+      if (value === written) return;
       env.storage.setItem(APP_STATE_KEY, value);
+      written = value;
     } catch {
       env.warn('[WexaChat] 界面状态无法写入本地存储。');
     }
