@@ -18,18 +18,30 @@ interface ConversationRowsProps {
 const NO_TYPING: readonly never[] = [];
 
 /** The row height: the density's estimate until a drawn row was measured (the largest seen). */
-function useRowHeight(): [number, (element: HTMLDivElement | null) => void] {
+function useRowHeight(): [number, (element: HTMLDivElement | null) => void | (() => void)] {
   const density = useAppStore((s) => s.themeSettings.density);
   const estimate = estimatedRowHeight(density);
   const [measured, setMeasured] = useState({ estimate, height: 0 });
   const height = measured.estimate === estimate && measured.height > 0 ? measured.height : estimate;
   const measure = useCallback(
     (element: HTMLDivElement | null) => {
-      const seen = element?.offsetHeight ?? 0;
-      if (seen <= 0) return;
-      setMeasured((current) =>
-        current.estimate !== estimate ? { estimate, height: seen } : seen > current.height ? { estimate, height: seen } : current,
-      );
+      if (!element) return;
+      const note = () => {
+        const seen = element.offsetHeight;
+        if (seen <= 0) return;
+        setMeasured((current) =>
+          current.estimate !== estimate ? { estimate, height: seen } : seen > current.height ? { estimate, height: seen } : current,
+        );
+      };
+      if (typeof ResizeObserver === 'undefined') {
+        note();
+        return;
+      }
+      // Read once the browser has laid the row out, never forcing a layout of its own: the top
+      // row changes with every live message that moves a conversation up.
+      const observer = new ResizeObserver(note);
+      observer.observe(element);
+      return () => observer.disconnect();
     },
     [estimate],
   );
@@ -43,6 +55,9 @@ export function ConversationRows({ items, resetKey, onMenu }: ConversationRowsPr
   const [viewport, setViewport] = useState(640);
   const [rowHeight, measure] = useRowHeight();
   const anchor = useRef<{ id: number; offset: number } | null>(null);
+  // The scroll offset as last seen or set, so that a list resting at the top never has to ask the
+  // element (which would force a layout on every live message).
+  const knownTop = useRef(0);
   const selectedId = useAppStore((s) => s.activeConversationId);
   const visibleId = useAppStore((s) => s.visibleConversationId);
   const myUserId = useAppStore(selectCurrentUserId);
@@ -69,6 +84,10 @@ export function ConversationRows({ items, resetKey, onMenu }: ConversationRowsPr
   useLayoutEffect(() => {
     const element = scrollerRef.current;
     if (!element) return;
+    if (knownTop.current === 0) {
+      noteAnchor(0);
+      return;
+    }
     const kept = anchor.current;
     if (kept && element.scrollTop > 0) {
       const index = items.findIndex((entry) => entry.id === kept.id);
@@ -77,6 +96,7 @@ export function ConversationRows({ items, resetKey, onMenu }: ConversationRowsPr
         if (Math.abs(element.scrollTop - target) >= 1) element.scrollTop = target;
       }
     }
+    knownTop.current = element.scrollTop;
     setScrollTop(element.scrollTop);
     noteAnchor(element.scrollTop);
   }, [items, rowHeight]);
@@ -87,6 +107,7 @@ export function ConversationRows({ items, resetKey, onMenu }: ConversationRowsPr
     lastReset.current = resetKey;
     const element = scrollerRef.current;
     if (element) element.scrollTop = 0;
+    knownTop.current = 0;
     setScrollTop(0);
   }, [resetKey]);
 
@@ -97,13 +118,16 @@ export function ConversationRows({ items, resetKey, onMenu }: ConversationRowsPr
     const index = items.findIndex((entry) => entry.id === selectedId);
     if (index < 0) return;
     const target = scrollToShow(index, rowHeight, element.scrollTop, element.clientHeight);
-    if (target !== null) element.scrollTop = target;
+    if (target === null) return;
+    element.scrollTop = target;
+    knownTop.current = element.scrollTop;
   }, [selectedId]);
 
   const { start, end } = visibleRange(scrollTop, viewport, rowHeight, items.length);
   const onScroll = () => {
     const element = scrollerRef.current;
     if (!element) return;
+    knownTop.current = element.scrollTop;
     setScrollTop(element.scrollTop);
     noteAnchor(element.scrollTop);
   };
