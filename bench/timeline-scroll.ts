@@ -1,4 +1,4 @@
-// The timeline with a 10,000-message conversation in Chromium: time until the newest page is drawn,
+// The timeline with a 10,000-message conversation in Chromium: time from a click on it until its newest page is drawn,
 // then scrolling back through 2,000 messages and a burst of 200 live messages at the bottom.
 // Prints React commits, row mounts, rows in the page and in the list, and frame times.
 // Run: npx tsx bench/timeline-scroll.ts  (BENCH_MESSAGES, BENCH_BACK to change the sizes)
@@ -96,18 +96,45 @@ async function main() {
     })();
     server.db.prepare('UPDATE members SET last_read_message_id = (SELECT MAX(id) FROM messages) WHERE user_id = ?').run(ann.user.id);
 
+    // A short chat with Cat is the newest, so the page starts on it and the long one is not loaded yet.
+    const cat = await server.hooks.createUser({ username: 'cat_bench', nickname: '猫猫' });
+    server.hooks.makeFriends(ann.user.id, cat.user.id);
+    const catApi = new TestClient(server, cat.token);
+    const short: number = (await catApi.post('/conversations/direct', { user_id: ann.user.id })).body.id;
+    await catApi.post(`/conversations/${short}/messages`, { content: '先看这个', type: 'text' });
+
     const context = await browser.newContext({ viewport: { width: 1200, height: 780 }, locale: 'zh-CN' });
     const page = await context.newPage();
     await page.addInitScript({ content: INSTRUMENT });
     await page.addInitScript({ content: bridgeScript(JSON.stringify({ token: ann.token, user: { id: ann.user.id, username: 'ann_bench' } })) });
 
-    const opened = Date.now();
+    const started = Date.now();
     await page.goto(ui.url);
+    await page.getByText('先看这个').first().waitFor();
+    const startMs = Date.now() - started;
+    await page.waitForTimeout(500);
+
+    // Opening the long conversation, timed in the page: from the click to the frame after its
+    // newest message is in the document.
     const newestId = (server.db.prepare('SELECT MAX(id) AS id FROM messages WHERE conversation_id = ?').get(direct) as { id: number }).id;
     const newestRow = page.locator(`[data-msgid="${newestId}"]`);
+    await resetStats(page, false);
+    const openMs = (await page.evaluate(
+      `new Promise((resolve) => {
+        const began = performance.now();
+        const done = () => requestAnimationFrame(() => resolve(performance.now() - began));
+        const observer = new MutationObserver(() => {
+          if (document.querySelector('[data-msgid="${newestId}"]')) { observer.disconnect(); done(); }
+        });
+        observer.observe(document.body, { childList: true, subtree: true });
+        document.querySelector('.wc-conv-row[data-conversation-id="${direct}"]').click();
+      })`,
+    )) as number;
     await newestRow.waitFor();
-    const openMs = Date.now() - opened;
-    report('open', await readStats(page), { 'ms until the newest page is drawn (incl. session restore)': openMs });
+    report('open', await readStats(page), {
+      'ms from the click to the frame with the newest message': openMs.toFixed(0),
+      'ms to start the page on another chat (for reference)': startMs,
+    });
 
     // Scroll back through BACK messages as a wheel would: 240 px per frame.
     await resetStats(page, true);
