@@ -1,5 +1,6 @@
-// The timeline with a 10,000-message conversation in Chromium: time from a click on it until its newest page is drawn,
-// then scrolling back through 2,000 messages and a burst of 200 live messages at the bottom.
+// The timeline with a 10,000-message conversation in Chromium: time from a click on it until its
+// newest page is drawn, then scrolling back through 2,000 messages and a burst of 200 live
+// messages at the bottom.
 // Prints React commits, row mounts, rows in the page and in the list, and frame times.
 // Run: npx tsx bench/timeline-scroll.ts  (BENCH_MESSAGES, BENCH_BACK to change the sizes)
 import type { Page } from 'playwright-core';
