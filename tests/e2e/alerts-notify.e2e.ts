@@ -48,10 +48,9 @@ type World = Awaited<ReturnType<typeof makeWorld>>;
 
 /** Signed in with desktop notifications on, connected, with its conversations listed. */
 async function openAs(world: World): Promise<OpenedApp> {
+  // The start sound has played once this returns: the page's live connection is open.
   const opened = await openWithRecorders(browser, inject('uiUrl'), world.viewer, { browserNotificationMode: 'on' });
   await opened.page.locator('.wc-conv-row').first().waitFor();
-  const probe = client(world.viewer.token);
-  await expect.poll(async () => (await probe.get(`/users/${world.viewer.id}/online`)).body.online, { timeout: 15_000 }).toBe(true);
   return opened;
 }
 
