@@ -108,7 +108,7 @@ describe('message.created', () => {
   });
 });
 
-describe('a message that arrives while the conversation list is fetched', () => {
+describe('changes that arrive while the conversation list is fetched', () => {
   /** Starts a reload of the list whose answer the test hands over. */
   function reloadList() {
     let answer!: (list: Conversation[]) => void;
@@ -127,6 +127,20 @@ describe('a message that arrives while the conversation list is fetched', () => 
     dispatch('message.created', incoming(2, 21));
     await land([{ id: 2, last_message: incoming(2, lastId), unread_count: unread }]);
     expect(list()[0]).toMatchObject({ id: 2, last_message: { id: expected.last }, unread_count: expected.unread });
+  });
+
+  it('keeps a rename, a recall and a removal that came while the answer was on its way', async () => {
+    const land = reloadList();
+    dispatch('conversation.updated', { conversation_id: 2, title: '新名字' });
+    dispatch('message.recalled', { conversation_id: 2, id: 20, recalled_at: '2024-05-01T10:00:00', content: '' });
+    dispatch('conversation.deleted', { conversation_id: 1 });
+    await land([
+      { id: 1, unread_count: 0 },
+      { id: 2, title: '旧名字', last_message: incoming(2, 20), unread_count: 0 },
+    ]);
+    expect(list().map((entry) => entry.id)).toEqual([2]);
+    expect(list()[0]).toMatchObject({ title: '新名字' });
+    expect(list()[0].last_message).toMatchObject({ id: 20, recalled_at: '2024-05-01T10:00:00', content: '' });
   });
 });
 

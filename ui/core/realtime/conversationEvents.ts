@@ -1,3 +1,4 @@
+import { replayAfterFetch } from './arrivalsDuringFetch';
 import { realtimeKeys } from './cacheKeys';
 import { updateCached } from './cacheUpdates';
 import {
@@ -6,6 +7,7 @@ import {
   isConversationList,
   mergeConversation,
   removeConversation,
+  type ConversationList,
 } from './conversationList';
 import { asRecord, numberField, without } from './fields';
 import type { CentralHandlerContext, HandlerOutcome } from './handlerContext';
@@ -25,9 +27,9 @@ export function onConversationUpdated(data: unknown, context: CentralHandlerCont
     return 'pass';
   }
   const fields = without(record, 'conversation_id', 'id');
-  updateCached(queryClient, realtimeKeys.conversations(), isConversationList, (list) =>
-    mergeConversation(list, conversationId, fields),
-  );
+  const merge = (list: ConversationList) => mergeConversation(list, conversationId, fields);
+  updateCached(queryClient, realtimeKeys.conversations(), isConversationList, merge);
+  replayAfterFetch(queryClient, realtimeKeys.conversations(), isConversationList, merge);
   return 'pass';
 }
 
@@ -54,9 +56,9 @@ export function onConversationGone(data: unknown, context: CentralHandlerContext
   if (conversationId === null) return 'pass';
   const { queryClient, deps } = context;
   if (deps.store.getActiveConversationId() === conversationId) deps.store.clearActiveConversation();
-  updateCached(queryClient, realtimeKeys.conversations(), isConversationList, (list) =>
-    removeConversation(list, conversationId),
-  );
+  const remove = (list: ConversationList) => removeConversation(list, conversationId);
+  updateCached(queryClient, realtimeKeys.conversations(), isConversationList, remove);
+  replayAfterFetch(queryClient, realtimeKeys.conversations(), isConversationList, remove);
   queryClient.removeQueries({ queryKey: realtimeKeys.messages(conversationId) });
   queryClient.removeQueries({ queryKey: realtimeKeys.conversationMembers(conversationId) });
   queryClient.removeQueries({ queryKey: realtimeKeys.conversationMembersPage(conversationId) });

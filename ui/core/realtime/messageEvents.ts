@@ -1,4 +1,5 @@
 import type { Message } from '../records/types';
+import { replayAfterFetch } from './arrivalsDuringFetch';
 import { realtimeKeys } from './cacheKeys';
 import { invalidate, updateCached } from './cacheUpdates';
 import {
@@ -7,10 +8,10 @@ import {
   findConversation,
   isConversationList,
   patchLastMessage,
+  type ConversationList,
 } from './conversationList';
 import { asRecord, numberField, stringField, without, type DataRecord } from './fields';
 import type { CentralHandlerContext, HandlerOutcome } from './handlerContext';
-import { replayAfterFetch } from './arrivalsDuringFetch';
 import { insertMessage, isMessagePages, patchMessage, type MessagePages } from './messageCache';
 import { mentionOf, mergeComponentState, mergeMessageFields, reactionsFor, setFeatured } from './messagePatches';
 
@@ -28,9 +29,9 @@ function patchCachedMessage(
   updateCached(queryClient, realtimeKeys.messages(conversationId), isMessagePages, change);
   replayAfterFetch(queryClient, realtimeKeys.messages(conversationId), isMessagePages, change);
   if (alsoLastMessage) {
-    updateCached(queryClient, realtimeKeys.conversations(), isConversationList, (list) =>
-      patchLastMessage(list, conversationId, messageId, patch),
-    );
+    const patchLast = (list: ConversationList) => patchLastMessage(list, conversationId, messageId, patch);
+    updateCached(queryClient, realtimeKeys.conversations(), isConversationList, patchLast);
+    replayAfterFetch(queryClient, realtimeKeys.conversations(), isConversationList, patchLast);
   }
 }
 
