@@ -1,4 +1,5 @@
 import { useQuery } from '@tanstack/react-query';
+import { useCallback } from 'react';
 import { queryKeys } from '../../core/state/queryKeys';
 import { useAppStore } from '../../core/state/store';
 import { fetchConversations, type LoadedConversation } from './api';
@@ -25,4 +26,17 @@ export function conversationsQuery() {
 export function useConversations() {
   const signedIn = useAppStore((s) => s.token !== null && s.currentUser !== null);
   return useQuery({ ...conversationsQuery(), enabled: signedIn });
+}
+
+/**
+ * One conversation of the cached list. Only a change to that entry renders again, not every live
+ * message elsewhere in the list.
+ */
+export function useConversation(conversationId: number | null): LoadedConversation | undefined {
+  const signedIn = useAppStore((s) => s.token !== null && s.currentUser !== null);
+  const select = useCallback(
+    (list: LoadedConversation[]) => list.find((entry) => entry.id === conversationId),
+    [conversationId],
+  );
+  return useQuery({ ...conversationsQuery(), enabled: signedIn, select }).data;
 }

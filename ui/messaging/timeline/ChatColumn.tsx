@@ -4,7 +4,7 @@ import { conversationTitle, directPartner } from '../../core/records/conversatio
 import type { Conversation } from '../../core/records/types';
 import { selectCurrentUserId, useAppStore } from '../../core/state/store';
 import { Avatar } from '../../desktop/common/Avatar';
-import { useConversations } from '../conversations/conversationsQuery';
+import { useConversation } from '../conversations/conversationsQuery';
 import { useTypingMap } from '../conversations/typing';
 import { ChatTimelineLayout } from './ChatTimelineLayout';
 
@@ -48,7 +48,7 @@ function EmptyColumn() {
 
 export function ChatColumn() {
   const activeId = useAppStore((s) => s.activeConversationId);
-  const conversation = useConversations().data?.find((entry) => entry.id === activeId);
+  const conversation = useConversation(activeId);
   if (activeId === null || !conversation) return <EmptyColumn />;
   // A new column (timeline, composer, strips) for every conversation.
   return <ChatTimelineLayout key={activeId} conversationId={activeId} conversation={conversation} header={<ChatHeader conversation={conversation} />} />;
